@@ -25,6 +25,10 @@ public:
     // hands out a file whose writes or close fail.
     virtual std::FILE* createFile(const std::filesystem::path& file);
 
+    // Renames `from` over `to` in one step, replacing whatever file is at `to`. Throws std::system_error (or
+    // std::filesystem::filesystem_error) when it cannot.
+    virtual void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
     // The first `limit` bytes of the regular file at `file` (a symbolic link to one is followed), all of it when
     // it is shorter; nothing when there is no regular file there or it cannot be read. No more than `limit`
     // bytes are asked of the system. The platform's version opens first and then looks at what it opened, so

@@ -183,6 +183,11 @@ std::FILE* DiskSync::createFile(const fs::path& file)
     return std::fopen(file.string().c_str(), "wbx");
 }
 
+void DiskSync::replaceFile(const fs::path& from, const fs::path& to)
+{
+    fs::rename(from, to);
+}
+
 std::optional<std::string> DiskSync::readHead(const fs::path& file, std::size_t limit)
 {
     // The standard library cannot look at an open file, so the name is looked at first (see the header).
@@ -235,7 +240,7 @@ void DirectorySettingsStore::WriteSetting(std::string_view fileName, bool value)
     if (failure.empty()) {
         try {
             m_sync.SyncFile(temporary);
-            fs::rename(temporary, target);
+            m_sync.replaceFile(temporary, target);
             temporary.clear();
             m_sync.SyncDirectory(m_directory);
         } catch (const fs::filesystem_error& e) {

@@ -20,7 +20,12 @@ public:
     void SyncDirectory(const std::filesystem::path& directory) override;
     std::optional<std::string> readHead(const std::filesystem::path& file, std::size_t limit) override;
 
-#ifndef _WIN32
+#ifdef _WIN32
+    // With the wide name: msvcrt.dll's fopen() knows no "x" mode and takes narrow names in the ANSI code page.
+    std::FILE* createFile(const std::filesystem::path& file) override;
+    // Written through to the disk, and over a read-only file too, as a rename on Linux is.
+    void replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
+#else
 protected:
     // fsync(); a test replaces it to make a flush fail.
     virtual int flushToDisk(int descriptor);

@@ -1,7 +1,10 @@
 #include "keypad/secret_text.h"
 #include "windows/native.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -55,7 +58,123 @@ DWORD restrictProcessAccess() noexcept
                              nullptr);
 }
 
+// The errno that the C library would give for a failed CreateFile, for the store's report.
+int errnoFor(DWORD error) noexcept
+{
+    switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return EINVAL;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+
+// Sets or clears the read-only attribute of the regular file at `path`, never of a directory or of what a
+// link leads to. Returns whether it changed anything.
+bool setReadOnly(const std::filesystem::path& path, bool readOnly) noexcept
+{
+    HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    FILE_BASIC_INFO info{};
+    bool changed = false;
+    if (::GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info) &&
+        !(info.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+        ((info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) != readOnly) {
+        info.FileAttributes ^= FILE_ATTRIBUTE_READONLY;
+        if (info.FileAttributes == 0) {
+            info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        }
+        // Zero times leave the file's times as they are.
+        info.CreationTime.QuadPart = info.LastAccessTime.QuadPart = 0;
+        info.LastWriteTime.QuadPart = info.ChangeTime.QuadPart = 0;
+        changed = ::SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) != 0;
+    }
+    ::CloseHandle(handle);
+    return changed;
+}
+
 } // namespace
+
+std::FILE* NativeDiskSync::createFile(const std::filesystem::path& file)
+{
+    // CREATE_NEW never opens what is already at the name, a link included.
+    HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errnoFor(::GetLastError());
+        return nullptr;
+    }
+    // The descriptor owns the handle from here on, and the stream the descriptor.
+    const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        const int error = errno;
+        ::CloseHandle(handle);
+        ::DeleteFileW(file.c_str());
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* stream = ::_fdopen(descriptor, "wb");
+    if (!stream) {
+        const int error = errno;
+        ::_close(descriptor);
+        ::DeleteFileW(file.c_str());
+        errno = error;
+    }
+    return stream;
+}
+
+void NativeDiskSync::replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    // Written through: there is no directory to flush afterwards.
+    constexpr DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+        return;
+    }
+    DWORD error = ::GetLastError();
+    // MoveFileEx refuses to replace a read-only file. Ours is read-only mostly because it was copied from a CD
+    // or an archive that kept the attribute; the user has just chosen the new value, and on Linux, where only
+    // the directory's permission counts, the rename replaces it. So it is replaced here too; should that still
+    // fail, the file is left read-only as it was.
+    if (error == ERROR_ACCESS_DENIED && setReadOnly(to, false)) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+            return;
+        }
+        error = ::GetLastError();
+        setReadOnly(to, true);
+    }
+    throw std::system_error(static_cast<int>(error), std::system_category(), "replace the file");
+}
 
 void NativeDiskSync::SyncFile(const std::filesystem::path& file)
 {
@@ -74,7 +193,7 @@ void NativeDiskSync::SyncFile(const std::filesystem::path& file)
 
 void NativeDiskSync::SyncDirectory(const std::filesystem::path&)
 {
-    // NTFS journals the rename itself; there is no directory handle to flush.
+    // replaceFile() wrote the rename through; there is no directory handle to flush.
 }
 
 std::optional<std::string> NativeDiskSync::readHead(const std::filesystem::path& file, std::size_t limit)
