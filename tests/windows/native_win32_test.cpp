@@ -247,7 +247,8 @@ TEST(HardenProcess, TheDllSearchLeavesOutTheWorkingDirectoryAndPath)
             EXPECT_EQ(error, static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
         }
     }
-    HMODULE system = ::LoadLibraryW(L"version.dll");
+    ASSERT_EQ(::GetModuleHandleW(L"winmm.dll"), nullptr) << "loaded already: finding it would prove nothing";
+    HMODULE system = ::LoadLibraryW(L"winmm.dll");
     EXPECT_NE(system, nullptr) << "System32, error " << ::GetLastError();
     if (system) {
         ::FreeLibrary(system);
@@ -471,7 +472,8 @@ TEST(ShellOpen, HandsAMailLinkWholeToTheRegisteredMailProgram)
     if (mailtoCommand() != command) {
         forTheMachine.emplace(HKEY_LOCAL_MACHINE, command);
     }
-    ASSERT_EQ(mailtoCommand(), command) << "the shell would not start the stand-in";
+    ASSERT_EQ(mailtoCommand(), command)
+        << "the shell would not start the stand-in (a mail program the user chose in Windows's settings wins)";
 
     shellOpen(0, link, nullptr);
 
