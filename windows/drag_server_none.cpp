@@ -1,3 +1,8 @@
 #include "windows/drag_server.h"
 
 void serveDragDataOurselves() {}
+
+Qt::DropActions offeredDropActions()
+{
+    return Qt::MoveAction;
+}

@@ -182,3 +182,8 @@ void serveDragDataOurselves()
         QCoreApplication::instance()->installNativeEventFilter(&server);
     }
 }
+
+Qt::DropActions offeredDropActions()
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}

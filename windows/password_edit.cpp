@@ -455,7 +455,7 @@ Qt::DropAction PasswordEdit::runDrag(QMimeData* data)
     // Qt deletes the drag, and the payload with it, when the target has finished; not we.
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    return drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    return drag->exec(offeredDropActions(), Qt::MoveAction);
 }
 
 std::size_t PasswordEdit::caret() const
