@@ -251,27 +251,24 @@ void DocumentViewer::closeEvent(QCloseEvent* event)
 {
     QDialog::closeEvent(event);
     if (event->isAccepted()) {
-        handBack();
+        leaveBand();
     }
 }
 
 void DocumentViewer::done(int result)
 {
-    // Esc and the close box both end here; the band goes back to the keypad either way.
-    handBack();
+    // Esc and the close box both end here.
+    leaveBand();
     QDialog::done(result);
 }
 
-void DocumentViewer::handBack()
+void DocumentViewer::leaveBand()
 {
-    if (m_handedBack) {
+    if (m_leftBand) {
         return;
     }
-    m_handedBack = true;
+    m_leftBand = true;
     m_stacking.SetTopMost(this, false);
-    if (m_keypad) {
-        m_stacking.SetTopMost(m_keypad, true);
-    }
 }
 
 #include "document_viewer.moc"

@@ -13,7 +13,8 @@ enum class ViewerKind
 };
 
 // frmHelp and frmLicense: a document of the program's, shown read-only in a resizable window that owns the
-// topmost band while it is open.
+// topmost band while it is open and leaves it when it closes. Giving the band back to the keypad is the opener's
+// part, once the viewer's window is gone (HelpMenu::OpenViewer).
 class DocumentViewer : public QDialog
 {
     Q_OBJECT
@@ -39,11 +40,11 @@ protected:
 private:
     void load(const QString& path);
     void fitView();
-    void handBack();
+    void leaveBand();
 
     ViewerKind m_kind;
     QWidget* m_keypad;
     WindowStacking& m_stacking;
     QTextBrowser* m_rtbMain;
-    bool m_handedBack = false;
+    bool m_leftBand = false;
 };

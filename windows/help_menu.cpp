@@ -85,4 +85,7 @@ void HelpMenu::OpenViewer(ViewerKind kind)
         DocumentViewer viewer(kind, m_documentDirectory, m_keypad, m_stacking);
         viewer.exec();
     });
+    // Only now that the viewer's window is gone: Windows keeps a window below the windows it owns, so while the
+    // viewer still existed the keypad would be put below it, out of the band.
+    ignoringFailure([this] { m_stacking.SetTopMost(m_keypad, true); });
 }

@@ -13,7 +13,7 @@ class QWidget;
 class WindowStacking;
 
 // The Help menu's commands and the secondary windows they open. Each hands the topmost band over from the
-// keypad to the window it opens; the window hands it back when it closes.
+// keypad to the window it opens; it comes back to the keypad when that window closes.
 class HelpMenu : public HelpCommands, public SecondaryWindows
 {
 public:

@@ -6,6 +6,7 @@
 #include "windows/stacking.h"
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,12 +39,16 @@ struct NullHelp : HelpCommands, SecondaryWindows
     std::vector<std::string> log;
 };
 
-// The stacking procedure, recording each call as "<object name> on|off".
+// The stacking procedure, recording each call as "<object name> on|off", and what `watch` says at that moment.
 struct RecordingStacking : WindowStacking
 {
     void SetTopMost(QWidget* window, bool on) override
     {
         log.push_back((window ? window->objectName().toStdString() : std::string("(none)")) + (on ? " on" : " off"));
+        if (watch) {
+            log.back() += watch();
+        }
     }
     std::vector<std::string> log;
+    std::function<std::string()> watch;
 };
