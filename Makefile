@@ -15,7 +15,7 @@ TEST_PACKAGES := libgtest-dev clang-format xvfb xauth openbox xdotool x11-utils 
 	mutter xwayland pipewire pipewire-bin wireplumber dbus-daemon dbus-bin python3-gi gir1.2-glib-2.0 \
 	at-spi2-core python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-4.0
 
-.PHONY: run test check-sanitize build configure deps test-deps package screenshot format clean windows
+.PHONY: run test check-sanitize build configure deps test-deps package screenshot format clean windows check-windows
 
 run: build
 	$(BUILD_DIR)/glyphward
@@ -71,6 +71,17 @@ windows:
 		-DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.toolchain.cmake
 	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target glyphward
 	scripts/windows-zip $(WINDOWS_DIR) $$(sed -n 's/^project(glyphward VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+# The Windows program's tests, run under Wine on a private X server with openbox: the window-free tests, the
+# Windows-only tests, the widget tests on Qt's offscreen platform, and the unpacked zip driven from outside.
+# They are built into the same tree as the zip's program, with a Wine prefix of their own there.
+WINDOWS_TEST_PACKAGES := wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick unzip fonts-dejavu-core
+
+check-windows: windows
+	@scripts/install-packages $(WINDOWS_TEST_PACKAGES)
+	cmake -S . -B $(WINDOWS_DIR) -DGLYPHWARD_TESTS=ON
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	tests/e2e/with-display tests/wine/run-suite $(WINDOWS_DIR) -j $(JOBS)
 
 # Redraws the README's picture of the keypad.
 screenshot: build

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, as a user gets it: the portable zip unpacked into a scratch folder and started
+# from another folder. Its window carries the exact title and the topmost band, clicks compose, F2 then Esc
+# leaves caps.dd beside the executable and the next start has Caps lock on, the F.A.Q. viewer shows the
+# document and gives the band back when it closes, and a drag into a Qt password box in the same Wine hands
+# the password over through OLE and empties the field.
+#
+#   keypad.sh ZIP DROP_TARGET_EXE WINE_PREFIX
+#
+# Runs under tests/e2e/with-display, inside tests/wine/run-suite (which keeps a Wine server running).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+(($# == 3)) || {
+    echo "usage: ${0##*/} ZIP DROP_TARGET_EXE WINE_PREFIX" >&2
+    exit 2
+}
+zip=$1 dropTargetWindowsExe=$2
+export WINEPREFIX=${WINEPREFIX:-$3}
+for tool in wine unzip import convert; do
+    command -v "$tool" >/dev/null || {
+        echo "${0##*/}: $tool is not installed; skipping" >&2
+        exit 77
+    }
+done
+[[ -f $zip ]] || {
+    echo "${0##*/}: no zip at $zip: run make windows" >&2
+    exit 1
+}
+
+# lib.sh's drop target runs its executable directly: a small launcher puts Wine in front.
+launcherDir=$(mktemp -d "${TMPDIR:-/tmp}/glyphward-wine.XXXXXX")
+trap 'rm -rf "$launcherDir"' EXIT
+printf '#!/bin/sh\nexec "%s" "%s" "%s" "$@"\n' "$here/wine-run" "$WINEPREFIX" "$dropTargetWindowsExe" \
+    >"$launcherDir/drop_target"
+chmod +x "$launcherDir/drop_target"
+source "$here/../e2e/lib.sh" "$launcherDir/glyphward.exe" "$launcherDir/drop_target" "$launcherDir"
+trap 'rm -rf "$launcherDir"; cleanup' EXIT
+
+title="Glyphward OSK ${GLYPHWARD_VERSION:?must hold the version} - - by: Ansel Verrick - - glyphward.example"
+
+# A scratch copy of the unpacked zip, as a user would have it.
+unpackKeypad()
+{
+    keypadCount=$((keypadCount + 1))
+    keypadDir="$e2eTmp/keypad$keypadCount"
+    mkdir "$keypadDir"
+    unzip -q "$zip" -d "$keypadDir" || fail "cannot unpack $zip"
+    step "unpacked into $keypadDir: $(cd "$keypadDir" && echo *)"
+}
+
+# The keypad from its folder, started from another one; sets keypadPid, keypadWid, keypadOrigin.
+startWindowsKeypad()
+{
+    step "starting glyphward.exe"
+    launch "keypad$keypadCount" bash -c 'cd "$1" && exec "$2" "$3" "$4"' keypad "$e2eTmp" "$here/wine-run" \
+        "$WINEPREFIX" "$keypadDir/glyphward.exe"
+    keypadPid=$launchedPid
+    keypadWid=$(waitWindow "$keypadPid" "glyphward.exe") || exit 1
+    keypadOrigin=$(clientOrigin "$keypadWid")
+    step "keypad window $keypadWid, client area at $keypadOrigin"
+}
+
+isAbove() { [[ $(xprop -id "$1" _NET_WM_STATE 2>/dev/null) == *_NET_WM_STATE_ABOVE* ]]; }
+isNotAbove() { ! isAbove "$1"; }
+
+unpackKeypad
+startTarget target 700 600
+startWindowsKeypad
+
+actual=$(xprop -id "$keypadWid" -notype _NET_WM_NAME)
+[[ $actual == "_NET_WM_NAME = \"$title\"" ]] || fail "title: $actual; expected: \"$title\""
+poll 2 isAbove "$keypadWid" || fail "the keypad is not in the topmost band: $(xprop -id "$keypadWid" _NET_WM_STATE)"
+step "title and topmost band"
+
+# The F.A.Q. viewer shows the document and hands the band back when it closes.
+caption="Glyphward OSK F.A.Q."
+openViewer f "$caption"
+poll 2 isAbove "$viewerWid" || fail "$caption is not in the topmost band"
+poll 2 isNotAbove "$keypadWid" || fail "the keypad kept the topmost band while $caption is open"
+# The document is black text on white: a view that shows it has many dark pixels, an empty one none.
+sleep 0.5
+import -window "$viewerWid" "$e2eTmp/viewer.png" || fail "cannot take a picture of $caption"
+dark=$(convert "$e2eTmp/viewer.png" -colorspace gray -threshold 50% -format '%[fx:1-mean]' info:) ||
+    fail "cannot measure the picture of $caption"
+awk -v d="$dark" 'BEGIN { exit !(d > 0.01) }' || fail "$caption shows no text (dark share $dark)"
+step "$caption shows text (dark share $dark)"
+closeViewer "$caption"
+poll 2 isAbove "$keypadWid" || fail "the keypad did not take the topmost band back from $caption"
+step "the keypad has the topmost band back"
+
+# The About window takes the band while it is up, closes itself after five seconds and gives it back.
+xdotool windowactivate --sync "$keypadWid" key alt+h key a
+aboutWid=
+aboutShown()
+{
+    aboutWid=$(xdotool search --onlyvisible --pid "$keypadPid" 2>/dev/null | grep -vx "$keypadWid" | head -n 1)
+    [[ -n $aboutWid ]]
+}
+poll 5 aboutShown || fail "no About window after Help, About"
+poll 2 isAbove "$aboutWid" || fail "the About window is not in the topmost band"
+poll 2 isNotAbove "$keypadWid" || fail "the keypad kept the topmost band while the About window is up"
+aboutGone() { ! aboutShown; }
+poll 8 aboutGone || fail "the About window did not close by itself"
+poll 2 isAbove "$keypadWid" || fail "the keypad did not take the topmost band back from the About window"
+step "the About window came and went, and the keypad has the band back"
+
+# Clicks compose; the drop hands the password over through OLE as a move and empties the field. The menu bar
+# is hidden first (F4), which puts the keys where lib.sh expects them.
+pressKeys F4
+clickKeys cmdH cmdU cmdN cmdT cmdE cmdR cmd2
+dragToTarget target
+expectDropped target 'hunter2'
+clickKeys cmdQ
+dragToTarget target
+expectDropped target 'q'
+step "the field had emptied after the first drop"
+
+# F2 then Esc: caps.dd beside the executable, and the next start has Caps lock on.
+pressKeys F2
+pressKeys Escape
+waitKeypadExit
+expectSetting "$keypadDir" caps.dd TRUE
+expectSetting "$keypadDir" menu.dd FALSE
+expectSetting "$keypadDir" shift.dd FALSE
+[[ -z $(find "$e2eTmp" -maxdepth 1 -name '*.dd') ]] || fail "settings were written to the working directory"
+startWindowsKeypad
+clickKeys cmdA
+dragToTarget target
+expectDropped target 'A'
+pressKeys Escape
+waitKeypadExit
+step "passed"
