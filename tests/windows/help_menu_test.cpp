@@ -1,4 +1,5 @@
 #include "keypad/program_info.h"
+#include "mail_link_catcher.h"
 #include "window_doubles.h"
 #include "windows/about_window.h"
 #include "windows/document_viewer.h"
@@ -7,7 +8,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -59,6 +59,15 @@ protected:
 
 TEST_F(HelpMenuTest, AViewerTakesTheTopmostBandWhileOpenAndGivesItBack)
 {
+    // Windows keeps a window below those it owns: the keypad takes the band back only once its viewer is gone.
+    stacking.watch = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "frmHelp" || window->objectName() == "frmLicense") {
+                return std::string(" while a viewer exists");
+            }
+        }
+        return std::string();
+    };
     for (MenuItem item : {MenuItem::HelpFAQ, MenuItem::HelpLicense}) {
         stacking.log.clear();
         QString caption;
@@ -69,8 +78,8 @@ TEST_F(HelpMenuTest, AViewerTakesTheTopmostBandWhileOpenAndGivesItBack)
         keypad.keypad().commands.MenuClicked(item);
 
         const std::string name = item == MenuItem::HelpFAQ ? "frmHelp" : "frmLicense";
-        EXPECT_EQ(stacking.log,
-                  (std::vector<std::string>{"frmKeypad off", name + " on", name + " off", "frmKeypad on"}));
+        EXPECT_EQ(stacking.log, (std::vector<std::string>{"frmKeypad off", name + " on while a viewer exists",
+                                                          name + " off while a viewer exists", "frmKeypad on"}));
         EXPECT_EQ(caption, item == MenuItem::HelpFAQ ? "Glyphward OSK F.A.Q." : "Glyphward OSK Liscense Agreement");
     }
 }
@@ -217,7 +226,9 @@ TEST_F(HelpMenuTest, SecondaryWindowsLieWhollyOnTheKeypadsScreenFrameIncluded)
 TEST_F(HelpMenuTest, AMissingDocumentIsNamedInTheView)
 {
     DocumentViewer viewer(ViewerKind::Faq, QStringLiteral("/nonexistent"), &keypad, stacking);
-    EXPECT_EQ(viewer.view()->toPlainText(), "Could not read /nonexistent/Help.rtf: the file does not exist");
+    EXPECT_EQ(viewer.view()->toPlainText(), QDir::toNativeSeparators("/nonexistent/Help.rtf")
+                                                .prepend("Could not read ")
+                                                .append(": the file does not exist"));
 
     QTemporaryDir dir;
     QFile plain(dir.filePath("GlyphwardLiscense.rtf"));
@@ -285,37 +296,24 @@ TEST_F(HelpMenuTest, ClosingTheKeypadClosesTheAboutWindow)
     EXPECT_EQ(settings.writes.size(), 3u);
 }
 
-// Receives the links the program hands to the desktop.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl& url) { links << url; }
-
-public:
-    QList<QUrl> links;
-};
-
 TEST_F(HelpMenuTest, ClosingTheKeypadWhileContactAsksOpensNoMailLink)
 {
-    LinkCatcher catcher;
-    QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+    const MailLinkCatcher catcher;
+    ASSERT_TRUE(catcher.isReady());
     // As a termination signal does: the keypad closes from the event loop that the box runs.
     whenModal([this](QWidget*) { keypad.close(); });
 
     keypad.keypad().commands.MenuClicked(MenuItem::HelpContact);
-    QDesktopServices::unsetUrlHandler("mailto");
 
-    EXPECT_TRUE(catcher.links.isEmpty());
+    EXPECT_TRUE(catcher.links(1000).isEmpty());
     EXPECT_EQ(settings.writes.size(), 3u) << "the settings were saved";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(HelpMenuTest, ContactAsksForAReportThenOpensTheMailLink)
 {
-    LinkCatcher catcher;
-    QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+    const MailLinkCatcher catcher;
+    ASSERT_TRUE(catcher.isReady());
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool linkOpenedBeforeDismissal = true;
@@ -325,12 +323,11 @@ TEST_F(HelpMenuTest, ContactAsksForAReportThenOpensTheMailLink)
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
-        linkOpenedBeforeDismissal = !catcher.links.isEmpty();
+        linkOpenedBeforeDismissal = !catcher.links().isEmpty();
         box->accept();
     });
 
     keypad.keypad().commands.MenuClicked(MenuItem::HelpContact);
-    QDesktopServices::unsetUrlHandler("mailto");
 
     EXPECT_EQ(title, "Contact Brivex");
     EXPECT_EQ(icon, QMessageBox::Information);
@@ -338,11 +335,10 @@ TEST_F(HelpMenuTest, ContactAsksForAReportThenOpensTheMailLink)
                                   "and what you were doing when it occured.  Thank You!  " +
                                       std::string(glyphward::kSupportAddress));
     EXPECT_FALSE(linkOpenedBeforeDismissal);
-    ASSERT_EQ(catcher.links.size(), 1);
-    EXPECT_EQ(catcher.links.front().toString().toStdString(),
+    const QStringList links = catcher.links(10000);
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.front().toStdString(),
               "mailto:" + std::string(glyphward::kSupportAddress) + "?subject=Glyphward User");
 }
 
 } // namespace
-
-#include "help_menu_test.moc"

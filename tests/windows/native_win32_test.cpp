@@ -1,3 +1,4 @@
+#include "mail_stand_in_win32.h"
 #include "support/temp_dir.h"
 #include "windows/native.h"
 
@@ -26,12 +27,6 @@ fs::path besideThisProgram(const wchar_t* name)
     std::wstring self(MAX_PATH, L'\0');
     self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
     return fs::path(self).parent_path() / name;
-}
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // --- setWindowPosTopMost -------------------------------------------------------------------------------------
@@ -387,102 +382,22 @@ TEST(HardenProcess, TheProcessDaclTakesNoInheritedEntries)
 
 // --- shellOpen -----------------------------------------------------------------------------------------------
 
-// Registers `command` as the mailto handler under `root` (HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE), and takes
-// it away again: the key is deleted when there was none, or the command that was there is put back.
-class MailHandlerOverride
-{
-public:
-    MailHandlerOverride(HKEY root, const std::wstring& command) : m_root(root)
-    {
-        HKEY existing = nullptr;
-        m_existed = ::RegOpenKeyExW(m_root, kMailto, 0, KEY_READ, &existing) == ERROR_SUCCESS;
-        if (m_existed) {
-            ::RegCloseKey(existing);
-            m_previous = readCommand(m_hadCommand);
-        } else {
-            ::RegSetKeyValueW(m_root, kMailto, L"URL Protocol", REG_SZ, L"", sizeof(wchar_t));
-        }
-        m_set = ::RegSetKeyValueW(m_root, kCommand, nullptr, REG_SZ, command.c_str(),
-                                  static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-    }
-    ~MailHandlerOverride()
-    {
-        if (!m_existed) {
-            ::RegDeleteTreeW(m_root, kMailto);
-        } else if (m_hadCommand) {
-            ::RegSetKeyValueW(m_root, kCommand, nullptr, REG_SZ, m_previous.c_str(),
-                              static_cast<DWORD>((m_previous.size() + 1) * sizeof(wchar_t)));
-        } else {
-            ::RegDeleteKeyValueW(m_root, kCommand, nullptr);
-        }
-    }
-    MailHandlerOverride(const MailHandlerOverride&) = delete;
-    MailHandlerOverride& operator=(const MailHandlerOverride&) = delete;
-
-    bool isSet() const { return m_set; }
-
-private:
-    static constexpr const wchar_t* kMailto = L"Software\\Classes\\mailto";
-    static constexpr const wchar_t* kCommand = L"Software\\Classes\\mailto\\shell\\open\\command";
-
-    std::wstring readCommand(bool& found) const
-    {
-        std::wstring value(4096, L'\0');
-        DWORD size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-        found = ::RegGetValueW(m_root, kCommand, nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
-                               value.data(), &size) == ERROR_SUCCESS;
-        value.resize(found ? std::wcslen(value.c_str()) : 0);
-        return value;
-    }
-
-    HKEY m_root;
-    bool m_existed = false;
-    bool m_hadCommand = false;
-    std::wstring m_previous;
-    bool m_set = false;
-};
-
-// The command that opening a mailto link would run, as the shell looks it up.
-std::wstring mailtoCommand()
-{
-    std::wstring command(4096, L'\0');
-    DWORD length = static_cast<DWORD>(command.size());
-    if (::AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_COMMAND, L"mailto", L"open", command.data(), &length) != S_OK) {
-        return {};
-    }
-    command.resize(std::wcslen(command.c_str()));
-    return command;
-}
-
 // The link reaches the registered mail program whole: its blank, its question mark, its at sign. A stand-in
 // takes the mail program's place, and nothing is opened unless it is what the shell would start, so that
 // neither a mail program nor a browser ever comes up.
 TEST(ShellOpen, HandsAMailLinkWholeToTheRegisteredMailProgram)
 {
     const char* link = "mailto:support@glyphward.example?subject=Glyphward User";
-    const fs::path standIn = besideThisProgram(L"mail_stand_in.exe");
-    ASSERT_TRUE(fs::exists(standIn)) << standIn.string();
     TempDir dir;
-    const fs::path received = dir / "received.txt";
-    const std::wstring command = L"\"" + standIn.wstring() + L"\" \"" + received.wstring() + L"\" \"%1\"";
-    // The user's own classes win over the machine's on Windows; Wine 8 looks at the machine's only.
-    const MailHandlerOverride forTheUser(HKEY_CURRENT_USER, command);
-    ASSERT_TRUE(forTheUser.isSet());
-    std::optional<MailHandlerOverride> forTheMachine;
-    if (mailtoCommand() != command) {
-        forTheMachine.emplace(HKEY_LOCAL_MACHINE, command);
-    }
-    ASSERT_EQ(mailtoCommand(), command)
+    const MailStandIn standIn(besideThisProgram(L"mail_stand_in.exe"), dir / "received.txt");
+    ASSERT_TRUE(standIn.isWhatTheShellStarts())
         << "the shell would not start the stand-in (a mail program the user chose in Windows's settings wins)";
 
     shellOpen(0, link, nullptr);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(received) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(fs::exists(received)) << "the stand-in was not started within 30 s";
-    EXPECT_EQ(readBytes(received), link);
+    const std::optional<std::string> received = standIn.waitForLink(std::chrono::seconds(30));
+    ASSERT_TRUE(received) << "the stand-in was not started within 30 s";
+    EXPECT_EQ(*received, link);
 }
 
 } // namespace
