@@ -65,6 +65,7 @@ isNotAbove() { ! isAbove "$1"; }
 
 unpackKeypad
 startTarget target 700 600
+startTarget copyOnly 700 800 --copy
 startWindowsKeypad
 
 actual=$(xprop -id "$keypadWid" -notype _NET_WM_NAME)
@@ -108,6 +109,11 @@ step "the About window came and went, and the keypad has the band back"
 # is hidden first (F4), which puts the keys where lib.sh expects them.
 pressKeys F4
 clickKeys cmdH cmdU cmdN cmdT cmdE cmdR cmd2
+# A box that takes copies only is offered none: the drop is refused and the password stays in the field.
+dragToTarget copyOnly
+sleep 1
+[[ ! -e ${targetOut[copyOnly]} ]] || fail "a box that takes only copies received: $(showBytes <"${targetOut[copyOnly]}")"
+step "a box that takes only copies got nothing"
 dragToTarget target
 expectDropped target 'hunter2'
 clickKeys cmdQ
