@@ -1,6 +1,7 @@
 #include "windows/settings_location.h"
 
 #include "settings/settings_store.h"
+#include "windows/directory_access.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,15 +13,6 @@ namespace {
 QString fromView(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Judged from the permissions, never by creating a file: a probe fails on a full file system too, and would
-// move the settings for that one run. An installed copy under Program Files is marked, so Windows' read-only
-// attribute, all that QFileInfo sees there, is enough for the rest.
-bool isWritableDirectory(const QString& directory)
-{
-    const QFileInfo info(directory);
-    return info.isDir() && info.isWritable();
 }
 
 bool isMarkedInstalled(const QString& applicationDirectory)
@@ -58,7 +50,9 @@ QString userSettingsDirectory()
 
 QString settingsDirectory(const QString& applicationDirectory)
 {
-    return settingsDirectory(applicationDirectory, isWritableDirectory, userSettingsDirectory());
+    // Judged from the permissions, never by creating a file: a probe fails on a full file system too, and would
+    // move the settings for that one run.
+    return settingsDirectory(applicationDirectory, mayCreateFilesIn, userSettingsDirectory());
 }
 
 QString settingsDirectory(const QString& applicationDirectory, const IsDirectoryWritable& isWritable,
