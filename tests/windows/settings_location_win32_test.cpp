@@ -11,14 +11,16 @@
 
 namespace {
 
-// Denies the current user the right to add a file to a folder, as the access control list of Program Files does
-// for a user who is not an administrator, and gives the folder its old list back when it goes.
+// Denies the current user the right to add a file to a folder, and gives the folder its old list back when it goes.
+// Everyone else may be let add files: the denial still wins, being first. Only then does Wine, which keeps the
+// list as Unix permissions, show the folder without the read-only attribute, as Windows always does.
 class AddingFilesDenied
 {
 public:
-    explicit AddingFilesDenied(const QString& folder) : m_folder(QDir::toNativeSeparators(folder).toStdWString())
+    AddingFilesDenied(const QString& folder, bool othersMayAddFiles)
+        : m_folder(QDir::toNativeSeparators(folder).toStdWString())
     {
-        deny();
+        deny(othersMayAddFiles);
     }
 
     ~AddingFilesDenied()
@@ -36,7 +38,7 @@ public:
 
 private:
     // A function of its own: gtest's assertions return, which a constructor may not do with a value.
-    void deny()
+    void deny(bool othersMayAddFiles)
     {
         ASSERT_EQ(::GetNamedSecurityInfoW(m_folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
                                           &m_oldAcl, nullptr, &m_oldDescriptor),
@@ -51,15 +53,23 @@ private:
         ::CloseHandle(token);
         ASSERT_TRUE(gotUser);
 
-        EXPLICIT_ACCESSW deny{};
-        deny.grfAccessPermissions = FILE_ADD_FILE;
-        deny.grfAccessMode = DENY_ACCESS;
-        deny.grfInheritance = NO_INHERITANCE;
-        deny.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-        deny.Trustee.TrusteeType = TRUSTEE_IS_USER;
-        deny.Trustee.ptstrName = static_cast<LPWSTR>(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+        std::vector<DWORD> everyone(SECURITY_MAX_SID_SIZE / sizeof(DWORD) + 1);
+        DWORD everyoneSize = static_cast<DWORD>(everyone.size() * sizeof(DWORD));
+        ASSERT_TRUE(::CreateWellKnownSid(WinWorldSid, nullptr, everyone.data(), &everyoneSize));
+
+        EXPLICIT_ACCESSW entries[2]{};
+        entries[0].grfAccessPermissions = FILE_ADD_FILE;
+        entries[0].grfAccessMode = DENY_ACCESS;
+        entries[0].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        entries[0].Trustee.TrusteeType = TRUSTEE_IS_USER;
+        entries[0].Trustee.ptstrName = static_cast<LPWSTR>(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+        entries[1].grfAccessPermissions = FILE_ALL_ACCESS;
+        entries[1].grfAccessMode = GRANT_ACCESS;
+        entries[1].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        entries[1].Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+        entries[1].Trustee.ptstrName = static_cast<LPWSTR>(static_cast<PSID>(everyone.data()));
         PACL acl = nullptr;
-        ASSERT_EQ(::SetEntriesInAclW(1, &deny, m_oldAcl, &acl), ERROR_SUCCESS);
+        ASSERT_EQ(::SetEntriesInAclW(othersMayAddFiles ? 2 : 1, entries, m_oldAcl, &acl), ERROR_SUCCESS);
         const DWORD result = ::SetNamedSecurityInfoW(m_folder.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
                                                      nullptr, nullptr, acl, nullptr);
         ::LocalFree(acl);
@@ -81,36 +91,40 @@ TEST_F(SettingsLocationTest, TheUserDirectoryIsTheProgramsFolderInLocalAppData)
     EXPECT_EQ(QDir::toNativeSeparators(userSettingsDirectory()), localAppData + "\\glyphward");
 }
 
+// Under Program Files an administrator's copy is denied to other users by the folder's list alone; a list that
+// lets everyone else write changes nothing for the user it denies.
 TEST_F(SettingsLocationTest, AFolderTheUserMayNotWriteSendsTheSettingsToLocalAppData)
 {
     const QString userDirectory = userSettingsDirectory();
     if (QFileInfo::exists(userDirectory)) {
         GTEST_SKIP() << "this user has settings in " << userDirectory.toStdString() << " already; left alone";
     }
-    QString chosen;
-    {
-        // A portable copy that an administrator unzipped under Program Files.
-        const AddingFilesDenied denied(appDir);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        chosen = settingsDirectory(appDir);
-    }
-    EXPECT_EQ(chosen, userDirectory);
-    EXPECT_EQ(readAll(userDirectory + "/caps.dd"), "#TRUE#\r\n") << "seeded from the program's defaults";
-    QDir(userDirectory).removeRecursively();
+    for (const bool othersMayAddFiles : {false, true}) {
+        SCOPED_TRACE(othersMayAddFiles ? "others may add files" : "denied alone");
+        QString chosen;
+        {
+            const AddingFilesDenied denied(appDir, othersMayAddFiles);
+            ASSERT_FALSE(HasFatalFailure());
+            chosen = settingsDirectory(appDir);
+        }
+        EXPECT_EQ(chosen, userDirectory);
+        EXPECT_EQ(readAll(userDirectory + "/caps.dd"), "#TRUE#\r\n") << "seeded from the program's defaults";
+        QDir(userDirectory).removeRecursively();
 
-    EXPECT_EQ(settingsDirectory(appDir), appDir) << "a writable folder keeps them";
-    EXPECT_FALSE(QFileInfo::exists(userDirectory));
+        EXPECT_EQ(settingsDirectory(appDir), appDir) << "a writable folder keeps them";
+        EXPECT_FALSE(QFileInfo::exists(userDirectory));
+    }
 }
 
 TEST_F(SettingsLocationTest, OnlyAnExistingDirectoryTheUserMayAddFilesToCountsAsWritable)
 {
     EXPECT_TRUE(mayCreateFilesIn(appDir));
-    // Opening a file with the right to add a file succeeds: it is the right to write to it.
+    // Opening a file with the right to add a file succeeds: for a file it is the right to write to it.
     EXPECT_FALSE(mayCreateFilesIn(appDir + "/caps.dd"));
     EXPECT_FALSE(mayCreateFilesIn(appDir + "/missing"));
     {
-        const AddingFilesDenied denied(appDir);
-        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const AddingFilesDenied denied(appDir, true);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_FALSE(mayCreateFilesIn(appDir));
         EXPECT_FALSE(mayCreateFilesIn(QDir::toNativeSeparators(appDir))) << "with backslashes";
     }
