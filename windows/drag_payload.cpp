@@ -2,33 +2,18 @@
 
 #include <utility>
 
-QPointer<DragPayload> DragPayload::s_current;
-
-DragPayload::DragPayload(SecretText text) : m_text(std::move(text))
-{
-    if (s_current) {
-        s_current->wipe();
-    }
-    s_current = this;
-}
+DragPayload::DragPayload(SecretText text) : m_text(std::move(text)) {}
 
 DragPayload::~DragPayload()
 {
     wipe();
 }
 
-DragPayload* DragPayload::current()
+SecretText DragPayload::secretCopy() const
 {
-    DragPayload* payload = s_current.data();
-    return payload && !payload->m_wiped ? payload : nullptr;
-}
-
-SecretText DragPayload::handOver()
-{
-    if (m_wiped || m_text.empty()) {
+    if (m_wiped) {
         return {};
     }
-    noteHandedOver();
     return m_text;
 }
 
@@ -86,12 +71,11 @@ QVariant DragPayload::retrieveData(const QString& mimeType, QMetaType) const
     }
     QByteArray copy(m_text.data(), static_cast<qsizetype>(m_text.size()));
     m_handedOut.push_back(copy);
-    // Asked for the data is as good as handed over: the toolkit asks on a target's behalf.
-    const_cast<DragPayload*>(this)->noteHandedOver();
+    const_cast<DragPayload*>(this)->markHandedOver();
     return copy;
 }
 
-void DragPayload::noteHandedOver()
+void DragPayload::markHandedOver()
 {
     if (!m_handedOver) {
         m_handedOver = true;

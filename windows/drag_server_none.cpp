@@ -1,6 +1,9 @@
 #include "windows/drag_server.h"
 
-void serveDragDataOurselves() {}
+std::unique_ptr<DragServer> makeDragServer()
+{
+    return std::make_unique<DragServer>();
+}
 
 Qt::DropActions offeredDropActions()
 {

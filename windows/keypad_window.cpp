@@ -1,6 +1,7 @@
 #include "windows/keypad_window.h"
 
 #include "keypad/keypad_layout.h"
+#include "windows/drag_server.h"
 #include "windows/password_edit.h"
 #include "windows/stacking.h"
 #include "windows/twips.h"
@@ -87,13 +88,14 @@ KeypadWindow::KeypadWindow(SettingsStore& settings, HelpCommands& help, Secondar
                            WindowStacking& stacking)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_stacking(stacking)
+      m_stacking(stacking), m_dragServer(makeDragServer())
 {
     setObjectName("frmKeypad");
     setWindowIcon(builtInPng(QStringLiteral(":/icons/keypad.png")));
     setAcceptDrops(false);
     buildControls();
     buildMenu();
+    m_field->setDragServer(m_dragServer.get());
     m_keypad = std::make_unique<Keypad>(KeypadServices{*this, *m_field, help, *this, secondary, settings});
 
     connect(m_field, &PasswordEdit::changed, this, [this] { m_keypad->field.Changed(); });

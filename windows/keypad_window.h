@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class DragServer;
 class PasswordEdit;
 class WindowStacking;
 class QAction;
@@ -72,6 +73,7 @@ private:
     bool isKeyForThisWindow(QObject* receiver) const;
 
     WindowStacking& m_stacking;
+    std::unique_ptr<DragServer> m_dragServer;
     std::map<std::string, QPushButton*, std::less<>> m_buttons;
     std::map<MenuItem, QAction*> m_actions;
     PasswordEdit* m_field = nullptr;

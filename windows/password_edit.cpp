@@ -1,5 +1,6 @@
 #include "windows/password_edit.h"
 
+#include "windows/drag_hand_over.h"
 #include "windows/drag_payload.h"
 #include "windows/drag_server.h"
 
@@ -20,14 +21,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Once the drop is made, the target asks for the text; Qt keeps the drag until the target reports that it
-// has finished. A target that never does must not keep the payload readable for long.
-constexpr int kLateRequestMs = 10000;
 
 QString maskOf(std::size_t characters)
 {
@@ -536,60 +534,32 @@ void PasswordEdit::startDrag()
     if (m_selLength == 0) {
         return;
     }
-    serveDragDataOurselves();
     auto* payload = new DragPayload(SecretText(m_text.view().substr(m_selStart, m_selLength)));
     const QPointer<DragPayload> payloadAlive(payload);
     const QPointer<PasswordEdit> self(this);
     const unsigned drag = ++m_drags;
-    m_awaitingHandover = false;
-    m_handedOver = false;
-    connect(payload, &DragPayload::firstHandedOver, this, [this, drag] {
-        if (drag != m_drags) {
+    auto handOver = std::make_shared<DragHandOver>([this, self, drag](int effect, bool kept) {
+        if (!self || drag != m_drags) {
             return;
         }
-        m_handedOver = true;
-        if (m_awaitingHandover) {
-            finishMove(true);
+        if (kept) {
+            // The target's word alone would lose the password: kept, and said once.
+            std::cerr << "glyphward: the drop target reported a move but did not receive the password; "
+                         "it stays in the field\n";
         }
+        emit dragCompleted(effect);
     });
-    connect(payload, &DragPayload::ended, this, [this, drag] {
-        if (drag == m_drags && m_awaitingHandover) {
-            finishMove(false);
-        }
-    });
+    // The server first: when the payload ends it settles what it knows of the hand-over before we hear of it.
+    DragServer& server = *m_dragServer;
+    server.begin(payload);
+    connect(payload, &DragPayload::firstHandedOver, this, [handOver] { handOver->handedOver(); });
+    connect(payload, &DragPayload::ended, this, [handOver] { handOver->payloadEnded(); });
 
     const Qt::DropAction action = runDrag(payload);
     if (payloadAlive) {
-        if (action == Qt::IgnoreAction) {
-            // No drop was made: nobody will ask for the text.
-            payloadAlive->wipe();
-        } else {
-            QTimer::singleShot(kLateRequestMs, payloadAlive.data(), [payload] { payload->wipe(); });
-        }
+        server.dropped(action);
     }
-    if (!self || drag != m_drags) {
-        return;
-    }
-    const int effect = dropEffect(action);
-    if (effect != 2 || m_handedOver) {
-        emit dragCompleted(effect);
-    } else if (payloadAlive && !payloadAlive->wiped()) {
-        // On X11 the target asks for the data only after the drop, that is after exec() has returned.
-        m_awaitingHandover = true;
-    } else {
-        finishMove(false);
-    }
-}
-
-void PasswordEdit::finishMove(bool handedOver)
-{
-    m_awaitingHandover = false;
-    if (!handedOver) {
-        // The target's word alone would lose the password: kept, and said once.
-        std::cerr << "glyphward: the drop target reported a move but never asked for the password; "
-                     "it stays in the field\n";
-    }
-    emit dragCompleted(handedOver ? 2 : 0);
+    handOver->dragFinished(dropEffect(action));
 }
 
 void PasswordEdit::restartCaretBlink()

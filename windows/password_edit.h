@@ -2,6 +2,7 @@
 
 #include "keypad/field_view.h"
 #include "keypad/secret_text.h"
+#include "windows/drag_server.h"
 
 #include <QBasicTimer>
 #include <QPoint>
@@ -39,14 +40,17 @@ public:
 
     QSize sizeHint() const override;
 
+    // Who answers the drop target's requests for the data; the toolkit alone when none is given.
+    void setDragServer(DragServer* server) { m_dragServer = server ? server : &m_plainDragServer; }
+
 signals:
     // The text changed (never raised when a new text equals the old one).
     void changed();
     // A click on the field that did not start a drag.
     void clicked();
     // A drag out of the field ended; the drop effect as the keypad logic counts it: 2 move, 1 copy, 0 none.
-    // A move counts only once the password was actually handed to a requestor, which on X11 happens after
-    // the drop, so it may be reported later; a move without it is reported as 0.
+    // A move counts only once the password was actually handed to the drop target, which on X11 may happen
+    // after the drop, so it may be reported later; a move without it is reported as 0.
     void dragCompleted(int effect);
 
 protected:
@@ -80,7 +84,6 @@ private:
     void eraseBackward();
     void eraseForward();
     void startDrag();
-    void finishMove(bool handedOver);
     void restartCaretBlink();
 
     QRect textArea() const;
@@ -103,10 +106,10 @@ private:
     bool m_dragArmed = false;
     QPoint m_pressPos;
     std::size_t m_pressAnchor = 0;
-    // The latest drag, and what is known of it while its move is not settled yet.
+    // The latest drag: only its outcome is reported.
     unsigned m_drags = 0;
+    DragServer m_plainDragServer;
+    DragServer* m_dragServer = &m_plainDragServer;
     // The length that assistive technology was last told of.
     std::size_t m_announcedLength = 0;
-    bool m_awaitingHandover = false;
-    bool m_handedOver = false;
 };

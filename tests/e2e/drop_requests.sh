@@ -25,7 +25,7 @@ expectDropped plain 'x'
 # Reported as a move, never read: the password stays, and the keypad says why.
 clickKeys cmdClear cmdS cmdE cmdC cmdR cmdE cmdT
 dragToTarget liar
-told() { grep -q "reported a move but never asked for the password" "$e2eTmp/keypad1.stderr"; }
+told() { grep -q "reported a move but did not receive the password" "$e2eTmp/keypad1.stderr"; }
 poll 5 told || fail "the keypad did not report the move that handed nothing over"
 clickKeys cmd9
 dragToTarget plain

@@ -323,15 +323,11 @@ pressKeys()
     step "pressed $*"
 }
 
-# dragField X Y [ANSWERED...]: presses on the field's text (the whole of it is selected after a click), drags
-# and drops at X Y. Separate xdotool calls with short pauses: a drag chained in one xdotool call never starts.
-# The source drops only once the target has answered the drag (a release before that cancels it), so the
-# pointer lingers over the target, nudging it, until the command ANSWERED succeeds (at most 3 s), or for a
-# fixed 0.3 s without one.
-dragField()
+# beginDrag: presses on the field's text (the whole of it is selected after a click) and moves past the drag
+# distance: the drag is under way, the pointer held, until endDragAt.
+beginDrag()
 {
-    local tx=$1 ty=$2 sx sy i
-    shift 2
+    local sx sy
     controlRect txtPWord
     # The keypad centres the mask in the field, so the middle of the field is on the selected text.
     sx=$((rectLeft + rectWidth / 2))
@@ -342,6 +338,15 @@ dragField()
     sleep 0.1
     # Past Qt's drag distance of 10 pixels whether a widget counts it with > or >=.
     xdotool mousemove "$((sx + 15))" "$sy"
+}
+
+# endDragAt X Y [ANSWERED...]: moves the drag under way to X Y and drops there. The source drops only once the
+# target has answered the drag (a release before that cancels it), so the pointer lingers over the target,
+# nudging it, until the command ANSWERED succeeds (at most 3 s), or for a fixed 0.3 s without one.
+endDragAt()
+{
+    local tx=$1 ty=$2 i
+    shift 2
     xdotool mousemove "$tx" "$ty"
     for ((i = 1; i <= ($# ? 60 : 6); i++)); do
         xdotool mousemove "$((tx + i % 2))" "$ty"
@@ -352,6 +357,14 @@ dragField()
     done
     xdotool mouseup 1
     step "dragged the field to $tx $ty"
+}
+
+# dragField X Y [ANSWERED...]: a whole drag from the field to X Y (beginDrag, then endDragAt). Separate xdotool
+# calls with short pauses: a drag chained in one xdotool call never starts.
+dragField()
+{
+    beginDrag
+    endDragAt "$@"
 }
 
 # --- the Help menu's viewers --------------------------------------------------------------------------------
@@ -411,8 +424,15 @@ startTarget()
 # dragToTarget NAME: forgets what the target received so far, then drags the field onto it.
 dragToTarget()
 {
+    beginDrag
+    endDragOnTarget "$1"
+}
+
+# endDragOnTarget NAME: as dragToTarget, for a drag already under way (beginDrag).
+endDragOnTarget()
+{
     rm -f "${targetOut[$1]}" "${targetHover[$1]}"
-    dragField ${targetPoint[$1]} test -e "${targetHover[$1]}"
+    endDragAt ${targetPoint[$1]} test -e "${targetHover[$1]}"
 }
 
 # expectDropped NAME TEXT: the target receives exactly TEXT within 5 s.

@@ -130,7 +130,7 @@ step "zenity on Wayland answered the password"
 # The field emptied: a new key is all that the next drag carries. The liar keeps it there.
 clickKeysWayland cmdX
 dragToXTarget liar
-told() { grep -q "reported a move but never asked for the password" "$e2eTmp/keypad1.stderr"; }
+told() { grep -q "reported a move but did not receive the password" "$e2eTmp/keypad1.stderr"; }
 poll 5 told || fail "the keypad did not report the move that handed nothing over"
 dragToXTarget reader
 expectDropped reader 'x'

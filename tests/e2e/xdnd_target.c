@@ -3,13 +3,15 @@
 //
 //   xdnd_target --out FILE --hover FILE [--at X,Y] [--title TITLE] [--want TARGET|none] [--action move|copy]
 //               [--time drop|current] [--requestor self|other] [--targets FILE] [--timeout SECONDS]
+//               [--finish yes|no]
 //
 // --want: the format to convert XdndSelection to after the drop (default UTF8_STRING); "none" reads nothing
 // and still finishes the drop with the action, as a target that lies about a move would. --time current and
 // --requestor other ask the way a compositor bridging the drag does: CurrentTime, from a window that is not the
 // one the drop went to. --targets: TARGETS is asked for first, during the drag, and the answer written there
-// one name per line. Whatever arrives is written to the --out file (replaced whole, even when empty); a
-// refused conversion writes nothing and reports it on stderr. Each drop is answered with XdndFinished.
+// one name per line. Whatever arrives is written to the --out file (replaced whole, even when empty); a refused
+// conversion writes nothing and reports it on stderr. Each drop is answered with XdndFinished, unless --finish no
+// makes it a target that never finishes.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -30,6 +32,7 @@ static const char *outPath, *hoverPath, *targetsPath;
 static const char* want = "UTF8_STRING";
 static Atom action;
 static int useCurrentTime;
+static int finish = 1;
 
 static void die(const char* what)
 {
@@ -142,7 +145,9 @@ static void dropped(Window source, Time when)
     } else {
         fputs("xdnd_target: dropped, not reading\n", stderr);
     }
-    sendClient(source, aXdndFinished, 1, (long)action, 0, 0);
+    if (finish) {
+        sendClient(source, aXdndFinished, 1, (long)action, 0, 0);
+    }
 }
 
 int main(int argc, char** argv)
@@ -171,6 +176,8 @@ int main(int argc, char** argv)
             useCurrentTime = !strcmp(value, "current");
         } else if (!strcmp(name, "--requestor")) {
             otherRequestor = !strcmp(value, "other");
+        } else if (!strcmp(name, "--finish")) {
+            finish = strcmp(value, "no") != 0;
         } else if (!strcmp(name, "--timeout")) {
             timeout = atoi(value);
         } else {

@@ -513,7 +513,7 @@ TEST_F(PasswordEditDrag, MoveEmptiesOnlyOnceTheTextWasHandedOver)
         case Then::ReadLate:
             EXPECT_EQ(payload->data("text/plain"), "abcd");
             // A second read settles nothing again.
-            EXPECT_EQ(payload->handOver().view(), "abcd");
+            EXPECT_EQ(payload->secretCopy().view(), "abcd");
             break;
         case Then::WipeUnread:
             payload->wipe();

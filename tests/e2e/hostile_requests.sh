@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Other X clients of the same user asking for the drag's data: a bystander may read it while the drag lasts,
+# as X11 allows, but cannot make the field empty itself, cannot make the keypad write the password into a
+# window of its own or the root window, cannot stall the keypad with a flood of requests, and gets nothing
+# once the payload's time after the drop is up.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+[[ -x ${GLYPHWARD_SELECTION_CLIENT:-} ]] || fail "GLYPHWARD_SELECTION_CLIENT does not name the selection_client executable"
+client() { "$GLYPHWARD_SELECTION_CLIENT" "$@"; }
+
+prepareKeypad menu.dd=FALSE caps.dd=FALSE shift.dd=FALSE
+startXdndTarget liar 700 600 --want none
+startXdndTarget hang 980 600 --finish no
+startTarget plain 700 800
+startKeypad
+keypadErr="$e2eTmp/keypad1.stderr"
+
+# How often the keypad has said that a move handed nothing over.
+timesTold() { grep -c "did not receive the password" "$keypadErr" || true; }
+
+# expectKept TOLD TEXT: the keypad has said it more than TOLD times, and the field still holds TEXT: one more
+# key and a drop on the plain target carry both.
+expectKept()
+{
+    toldAgain() { (($(timesTold) > $1)); }
+    poll 5 toldAgain "$1" || fail "the keypad did not say that the password stayed"
+    expectStill "$2"
+}
+
+expectStill()
+{
+    clickKeys cmdX
+    dragToTarget plain
+    expectDropped plain "${1}x"
+}
+
+# --- bystanders during a drag that the target then lies about --------------------------------------------
+
+clickKeys cmdS cmdE cmdC cmdR cmdE cmdT
+told=$(timesTold)
+beginDrag
+client snoop --seconds 1 --out "$e2eTmp/snooped" >"$e2eTmp/snoop.result"
+endDragOnTarget liar
+[[ $(<"$e2eTmp/snoop.result") == *"data "[1-9]* ]] ||
+    fail "the snooper read nothing during the drag ($(<"$e2eTmp/snoop.result")): was there a drag?"
+expectKept "$told" secret
+step "a snooper's reads did not count as the hand-over"
+
+for bystander in vanish forge; do
+    clickKeys cmdClear cmdS cmdE cmdC cmdR cmdE cmdT
+    told=$(timesTold)
+    beginDrag
+    sleep 0.2
+    [[ $(client "$bystander") != "no owner" ]] || fail "$bystander: nobody owned the drag's selection"
+    sleep 0.2
+    endDragOnTarget liar
+    expectKept "$told" secret
+    step "a $bystander request did not count as the hand-over"
+done
+
+# --- where the password may be written -------------------------------------------------------------------
+
+clickKeys cmdClear cmdH cmdU cmdN cmdT cmdE cmdR cmd2
+beginDrag
+sleep 0.2
+for request in "$keypadWid _NET_WM_NAME" "$keypadWid GLYPHWARD_ANY" "root RESOURCE_MANAGER" "self WM_NAME" \
+    "self _NET_WM_NAME" "self XdndAware"; do
+    read -r requestor property <<<"$request"
+    answer=$(client ask --requestor "$requestor" --property "$property" --wait 300)
+    [[ $answer != data* ]] || fail "the password was written into $property of $requestor"
+done
+endDragOnTarget plain
+expectDropped plain hunter2
+for window in "-id $keypadWid" -root; do
+    # shellcheck disable=SC2086
+    if xprop $window | grep -q hunter2; then
+        fail "a property of the window ($window) holds the password: $(xprop $window | grep hunter2)"
+    fi
+done
+step "nothing written into the keypad's windows nor the root window"
+
+# --- a flood of requests during a drag and after it ------------------------------------------------------
+
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$keypadPid/status"; }
+menuHeight() { clientSize "$keypadWid" | cut -d' ' -f2; }
+rssBefore=$(rss)
+clickKeys cmdClear cmdF cmdL cmdO cmdO cmdD
+beginDrag
+client flood --seconds 6 >"$e2eTmp/flood.result" &
+flooder=$!
+startedPids+=("$flooder")
+sleep 1
+endDragOnTarget plain
+released=$(usNow)
+client grab --wait 1000 >"$e2eTmp/grab.result" || fail "the pointer stayed grabbed: $(<"$e2eTmp/grab.result")"
+step "pointer free $((($(usNow) - released) / 1000)) ms after the release ($(<"$e2eTmp/grab.result"))"
+heightBefore=$(menuHeight)
+pressKeys F4
+pressed=$(usNow)
+changed() { [[ $(menuHeight) != "$heightBefore" ]]; }
+poll 1 changed || fail "the keypad did not answer F4 within 1 s during a flood"
+step "F4 answered within $((($(usNow) - pressed) / 1000)) ms during the flood"
+wait "$flooder"
+step "flood during the drag: $(<"$e2eTmp/flood.result"), memory ${rssBefore} kB before, $(rss) kB after"
+(($(rss) < rssBefore + 51200)) || fail "the keypad's memory grew from $rssBefore kB to $(rss) kB during the flood"
+grep -q "withdrawn" "$keypadErr" || fail "the keypad did not say that it withdrew the drag's data"
+pressKeys F4
+expectStill flood
+
+# A request long after the drop gets nothing, however the time between was spent.
+clickKeys cmdClear cmdL cmdA cmdT cmdE
+dragToTarget hang
+expectDropped hang late
+client flood --seconds 4 >"$e2eTmp/flood2.result"
+sleep 7
+answer=$(client ask --wait 1000)
+[[ $answer != data* ]] || fail "a request 11 s after the drop got the password"
+step "11 s after the drop: $answer; flood after the drag: $(<"$e2eTmp/flood2.result")"
+
+# And a flood once the drag is over neither stalls the keypad nor keeps it from closing.
+client flood --seconds 5 >"$e2eTmp/flood3.result" &
+flooder=$!
+startedPids+=("$flooder")
+sleep 1
+heightBefore=$(menuHeight)
+pressKeys F4
+poll 1 changed || fail "the keypad did not answer F4 within 1 s during a flood after the drag"
+kill -TERM "$keypadPid"
+signalled=$(usNow)
+gone() { ! kill -0 "$keypadPid" 2>/dev/null; }
+poll 1 gone || fail "the keypad did not end within 1 s of SIGTERM during a flood"
+step "ended $((($(usNow) - signalled) / 1000)) ms after SIGTERM during a flood"
+waitKeypadExit
+expectSetting "$keypadDir" menu.dd TRUE
+wait "$flooder"
