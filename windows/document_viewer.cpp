@@ -174,6 +174,8 @@ DocumentViewer::DocumentViewer(ViewerKind kind, const QString& documentDirectory
     setModal(true);
     setSizeGripEnabled(true);
     resize(twipsToPixels(viewer.clientWidth), twipsToPixels(viewer.clientHeight));
+    // What the view shows of a document is what the toolkit can lay out at this width or wider.
+    setMinimumWidth(kNarrowestView + twipsToPixels(100));
     if (kind == ViewerKind::License) {
         setWindowIcon(QIcon(":/icons/license.png"));
         // Its client area, not its frame, on the keypad's screen.

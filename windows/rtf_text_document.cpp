@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,28 @@ constexpr int kNarrowestCell = 8;
 // A cell beyond the row's \cellx edges is as wide as word processors make a new table's cells.
 constexpr int kDefaultCellTwips = 1440;
 constexpr qreal kCellPadding = 3;
+
+// What the view can lay out. Qt lays a text view's document out as one page no taller than about 8.4 million
+// pixels and does not come back from a document taller than that; a table cell costs it about a tenth of a
+// millisecond to build and lay out, and as much again to take down. So sizes, spacing and indents are clamped
+// to what real documents use, a document is shown only as far as its height stays well under that page at
+// the narrowest the view can be made, whatever its width, and tables beyond a few thousand cells are shown
+// as text, a paragraph for each row.
+constexpr int kLargestHalfPoints = 192; // 96 pt
+constexpr int kLargestSpacing = 1440;   // twips: an inch before and after a paragraph
+constexpr int kLargestIndent = 1440;    // twips, each of the three indents
+constexpr double kHeightBudget = 4'000'000;
+constexpr std::size_t kMostTableCells = 2000;
+// The text's width in the narrowest view (kNarrowestView less the frame, a scroll bar and the margins).
+constexpr double kNarrowestText = kNarrowestView - 60;
+// A line is taller than the font's size by its leading; a character at most as wide as the size (most are
+// about half as wide), so that the estimates below are upper bounds.
+constexpr double kLineHeightPerSize = 1.3;
+
+double pixelsOfHalfPoints(int halfPoints)
+{
+    return std::clamp(halfPoints, 1, kLargestHalfPoints) * 2.0 / 3.0;
+}
 
 QTextDocument* messageDocument(const QString& path, const QString& reason, QObject* parent)
 {
@@ -51,15 +75,25 @@ Qt::Alignment alignmentOf(rtf::Alignment alignment)
     return Qt::AlignLeft;
 }
 
+int indentOf(int twips)
+{
+    return twipsToPixels(std::clamp(twips, -kLargestIndent, kLargestIndent));
+}
+
+int spacingOf(int twips)
+{
+    return twipsToPixels(std::clamp(twips, 0, kLargestSpacing));
+}
+
 QTextBlockFormat blockFormatOf(const rtf::Paragraph& paragraph)
 {
     QTextBlockFormat format;
     format.setAlignment(alignmentOf(paragraph.alignment));
-    format.setLeftMargin(twipsToPixels(paragraph.leftIndent));
-    format.setRightMargin(twipsToPixels(paragraph.rightIndent));
-    format.setTextIndent(twipsToPixels(paragraph.firstLineIndent));
-    format.setTopMargin(twipsToPixels(paragraph.spaceBefore));
-    format.setBottomMargin(twipsToPixels(paragraph.spaceAfter));
+    format.setLeftMargin(indentOf(paragraph.leftIndent));
+    format.setRightMargin(indentOf(paragraph.rightIndent));
+    format.setTextIndent(indentOf(paragraph.firstLineIndent));
+    format.setTopMargin(spacingOf(paragraph.spaceBefore));
+    format.setBottomMargin(spacingOf(paragraph.spaceAfter));
     return format;
 }
 
@@ -71,7 +105,7 @@ QTextCharFormat charFormatOf(const rtf::CharFormat& run)
     format.setFontUnderline(run.underline);
     format.setFontStrikeOut(run.strikeThrough);
     if (run.halfPoints > 0) {
-        format.setFontPointSize(run.halfPoints / 2.0);
+        format.setFontPointSize(std::min(run.halfPoints, kLargestHalfPoints) / 2.0);
     }
     if (run.colour) {
         format.setForeground(QColor(run.colour->red, run.colour->green, run.colour->blue));
@@ -97,6 +131,51 @@ std::vector<int> cellWidthsOf(const rtf::Paragraph& row)
     return widths;
 }
 
+// At most how tall the text of RUNS (from byte FROM to TO of their joined text) is when laid out WIDTH pixels
+// wide: every character as wide as its size, every line as tall as the largest size among them.
+double textHeightAt(const std::vector<rtf::Run>& runs, double width, std::size_t from = 0,
+                    std::size_t to = std::string::npos)
+{
+    double textWidth = 0;
+    double lines = 1;
+    double largest = pixelsOfHalfPoints(rtf::CharFormat{}.halfPoints);
+    std::size_t runStart = 0;
+    for (const rtf::Run& run : runs) {
+        const std::size_t runEnd = runStart + run.text.size();
+        const std::size_t begin = std::max(from, runStart);
+        const std::size_t end = std::min(to, runEnd);
+        if (begin < end) {
+            const double size = pixelsOfHalfPoints(run.format.halfPoints);
+            largest = std::max(largest, size);
+            const std::string_view text = std::string_view(run.text).substr(begin - runStart, end - begin);
+            textWidth += static_cast<double>(text.size()) * size;
+            lines += static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+        }
+        runStart = runEnd;
+    }
+    return (lines + std::ceil(textWidth / std::max(width, 1.0))) * largest * kLineHeightPerSize;
+}
+
+double paragraphHeight(const rtf::Paragraph& paragraph)
+{
+    const double width = kNarrowestText - indentOf(paragraph.leftIndent) - indentOf(paragraph.rightIndent) -
+                         std::abs(indentOf(paragraph.firstLineIndent));
+    return spacingOf(paragraph.spaceBefore) + spacingOf(paragraph.spaceAfter) +
+           textHeightAt(paragraph.runs, std::max(width, static_cast<double>(kNarrowestCell)));
+}
+
+// A table row is as tall as its tallest cell, each laid out in its own fixed width.
+double rowHeight(const rtf::Paragraph& row, const std::vector<int>& widths)
+{
+    double tallest = 0;
+    const std::vector<std::size_t>& starts = row.cellStarts;
+    for (std::size_t cell = 0; cell < starts.size() && cell < widths.size(); ++cell) {
+        const std::size_t end = cell + 1 < starts.size() ? starts[cell + 1] - 1 : std::string::npos;
+        tallest = std::max(tallest, textHeightAt(row.runs, widths[cell] - 2 * kCellPadding, starts[cell], end));
+    }
+    return tallest + 2 * kCellPadding + spacingOf(row.spaceBefore) + spacingOf(row.spaceAfter) + 1;
+}
+
 class DocumentBuilder
 {
 public:
@@ -105,9 +184,12 @@ public:
     void build(const std::vector<rtf::Paragraph>& paragraphs)
     {
         m_cursor.beginEditBlock();
-        for (std::size_t i = 0; i < paragraphs.size() && !stopNow();) {
+        for (std::size_t i = 0; i < paragraphs.size() && !stopNow() && !m_cut;) {
             if (!paragraphs[i].isTableRow()) {
-                paragraph(paragraphs[i++]);
+                if (fits(paragraphHeight(paragraphs[i]))) {
+                    paragraph(paragraphs[i]);
+                }
+                ++i;
                 continue;
             }
             // Consecutive rows of the same cells make one table.
@@ -116,13 +198,46 @@ public:
             while (end < paragraphs.size() && paragraphs[end].isTableRow() && cellWidthsOf(paragraphs[end]) == widths) {
                 ++end;
             }
-            table(paragraphs.data() + i, end - i, widths);
+            // As a table as far as the document's cells allow, the rest as text: a paragraph for each row, its
+            // cells separated by tabs.
+            const std::size_t room = std::min(end - i, (kMostTableCells - m_tableCells) / widths.size());
+            std::size_t rows = 0;
+            while (rows < room && fits(rowHeight(paragraphs[i + rows], widths))) {
+                ++rows;
+            }
+            if (rows > 0) {
+                m_tableCells += rows * widths.size();
+                table(paragraphs.data() + i, rows, widths);
+            }
+            for (i += rows; i < end && !stopNow() && fits(paragraphHeight(paragraphs[i])); ++i) {
+                paragraph(paragraphs[i]);
+            }
             i = end;
+        }
+        if (m_cut) {
+            QTextCharFormat italic;
+            italic.setFontItalic(true);
+            startBlock(QTextBlockFormat());
+            m_cursor.insertText(QStringLiteral("The rest of this document is not shown: it is longer than this "
+                                               "viewer can show."),
+                                italic);
         }
         m_cursor.endEditBlock();
     }
 
 private:
+    // Whether something of HEIGHT pixels still fits into the document; once something did not, nothing more
+    // goes in.
+    bool fits(double height)
+    {
+        if (!m_cut && m_height + height <= kHeightBudget) {
+            m_height += height;
+            return true;
+        }
+        m_cut = true;
+        return false;
+    }
+
     bool stopNow()
     {
         if (m_stop && !m_stopped && ++m_sinceAsked >= kRunsBetweenStopChecks) {
@@ -236,6 +351,9 @@ private:
     const std::function<bool()>& m_stop;
     std::size_t m_sinceAsked = 0;
     bool m_stopped = false;
+    double m_height = 0;
+    std::size_t m_tableCells = 0;
+    bool m_cut = false;
     bool m_blockUnused = true;
 };
 } // namespace

@@ -196,6 +196,8 @@ TEST(RtfTextDocument, IndentsAndSpacingBecomeTheBlocksMargins)
         {"indents", R"({\rtf1\ansi\li720\ri360\fi-180 x\par})", 48, 24, -12, 0, 0},
         {"spacing", R"({\rtf1\ansi\sb240\sa120 x\par})", 0, 0, 0, 16, 8},
         {"in a table cell", R"({\rtf1\ansi\trowd\cellx1500\intbl\li150\sa300 x\cell\row})", 10, 0, 0, 0, 20},
+        // As wide and as tall as a page allows: clamped to an inch, what real documents use at most.
+        {"the largest", R"({\rtf1\ansi\li31680\ri31680\fi-31680\sb31680\sa31680 x\par})", 96, 96, -96, 96, 96},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,6 +214,72 @@ TEST(RtfTextDocument, IndentsAndSpacingBecomeTheBlocksMargins)
         EXPECT_EQ(format.topMargin(), c.top);
         EXPECT_EQ(format.bottomMargin(), c.bottom);
     }
+}
+
+// How tall the document is when laid out in the narrowest view, and how long that took.
+struct Layout
+{
+    qreal height;
+    qint64 ms;
+};
+
+Layout layOutNarrowest(QTextDocument& document)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // The view's frame and a scroll bar take about 36 pixels of its width; the document's margins are inside.
+    document.setTextWidth(kNarrowestView - 36);
+    const qreal height = document.documentLayout()->documentSize().height();
+    return {height, clock.elapsed()};
+}
+
+TEST(RtfTextDocument, WhatTheViewCouldNotLayOutIsLeftOutWithASentence)
+{
+    std::string tall = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 4000; ++i) {
+        tall += "\\pard\\sb31680\\sa31680 x\\par ";
+    }
+    std::string large = "{\\rtf1\\ansi\\fs10000 ";
+    for (int i = 0; i < 4000; ++i) {
+        large += "x\\line ";
+    }
+    std::string words = "{\\rtf1\\ansi\\fs192 ";
+    while (words.size() < 2'000'000) {
+        words += "word word word word word word word word\\par ";
+    }
+    const struct
+    {
+        const char* what;
+        std::string rtf;
+        bool cut;
+    } cases[] = {
+        // Taller than Qt can lay out (about 8.4 million pixels) as written: Qt's layout never came back.
+        {"4,000 paragraphs with 22 inches before and after", tall + "}", false},
+        {"4,000 lines of 5,000 points", large + "}", false},
+        // As tall as it is shown, and it only gets taller in a narrower view.
+        {"2 MB of words at 96 points", words + "}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto document = load(c.rtf);
+        const Layout layout = layOutNarrowest(*document);
+        EXPECT_LT(layout.height, 4'500'000);
+        EXPECT_LT(layout.ms, 2000);
+        EXPECT_EQ(document->lastBlock().text().startsWith("The rest of this document is not shown"), c.cut);
+        EXPECT_LE(document->begin().begin().fragment().charFormat().fontPointSize(), 96);
+    }
+}
+
+TEST(RtfTextDocument, TablesBeyondAFewThousandCellsGoOnAsText)
+{
+    // 3,000 rows of two cells: building and laying out a cell takes Qt about a tenth of a millisecond.
+    const auto document = load(rowsDocument(3000));
+    const std::vector<QTextTable*> tables = tablesOf(*document);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]->rows(), 1000);
+    EXPECT_EQ(cellText(*tables[0], 999, 0), "k999");
+    EXPECT_EQ(document->lastBlock().text(), "k2999\tv") << "the rest a row to a line, the cells apart by a tab";
+    EXPECT_LT(layOutNarrowest(*document).ms, 2000);
 }
 
 TEST(RtfTextDocument, TextKeepsAMarginFromTheViewsEdge)
