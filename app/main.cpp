@@ -10,8 +10,24 @@
 
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <atomic>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
+
+namespace {
+// The keypad's settings in one word, so that another thread can read them whole.
+int packed(const KeypadSettings& values)
+{
+    return (values.menuShown ? 1 : 0) | (values.capsLock ? 2 : 0) | (values.shiftLock ? 4 : 0);
+}
+
+KeypadSettings unpacked(int bits)
+{
+    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,7 +55,15 @@ int main(int argc, char** argv)
     // The session manager asks for this at every checkpoint and before a logout that the user may still
     // cancel: the settings are saved, nothing is closed. SIGTERM, SIGHUP and SIGINT close the window.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &keypad, [&keypad] { keypad.saveSettings(); });
-    closeOnTermination(&keypad);
+    // Should the window thread be stuck when a signal asks the keypad to end, the last resort saves the settings
+    // from another thread, with a store of its own and the values the keypad last held.
+    auto latest = std::make_shared<std::atomic<int>>(0);
+    keypad.setSettingsObserver([latest](const KeypadSettings& values) { latest->store(packed(values)); });
+    closeOnTermination(&keypad, [latest, directory = settings.directory()] {
+        NativeDiskSync sync;
+        DirectorySettingsStore store(directory, sync, std::cerr);
+        Keypad::WriteSettings(store, unpacked(latest->load()));
+    });
 
     keypad.load();
     keypad.show();

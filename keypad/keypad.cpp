@@ -47,8 +47,12 @@ void Keypad::ShutDown()
 
 void Keypad::SaveSettings()
 {
-    SettingsStore& settings = m_services.settings;
-    settings.WriteSetting(kMenuFile, model.MenuShown);
-    settings.WriteSetting(kCapsFile, model.CapsLock);
-    settings.WriteSetting(kShiftFile, model.ShiftLock);
+    WriteSettings(m_services.settings, settings());
+}
+
+void Keypad::WriteSettings(SettingsStore& store, const KeypadSettings& values)
+{
+    store.WriteSetting(kMenuFile, values.menuShown);
+    store.WriteSetting(kCapsFile, values.capsLock);
+    store.WriteSetting(kShiftFile, values.shiftLock);
 }

@@ -10,6 +10,14 @@
 #include "keypad/window_services.h"
 #include "settings/settings_store.h"
 
+// The three remembered settings, as shut-down saves them.
+struct KeypadSettings
+{
+    bool menuShown = false;
+    bool capsLock = false;
+    bool shiftLock = false;
+};
+
 // Everything the keypad's logic talks to; the keypad window provides them.
 struct KeypadServices
 {
@@ -36,6 +44,10 @@ public:
     // The settings part of shut-down alone, for the desktop session's checkpoints, after which the keypad
     // goes on as before.
     void SaveSettings();
+
+    // What SaveSettings would save right now, and how it saves it.
+    KeypadSettings settings() const { return {model.MenuShown, model.CapsLock, model.ShiftLock}; }
+    static void WriteSettings(SettingsStore& store, const KeypadSettings& values);
 
     KeypadModel model;
     PasswordField field;

@@ -4,6 +4,7 @@
 #include "windows/drag_server.h"
 #include "windows/password_edit.h"
 #include "windows/stacking.h"
+#include "windows/termination.h"
 #include "windows/twips.h"
 
 #include <QAccessible>
@@ -180,11 +181,11 @@ void KeypadWindow::buildControls()
     }
     connect(m_buttons.at("cmdCaps"), &QPushButton::clicked, this, [this] {
         m_keypad->keys.ToggleCaps();
-        showLockStates();
+        showState();
     });
     connect(m_buttons.at("cmdShift"), &QPushButton::clicked, this, [this] {
         m_keypad->keys.ToggleShift();
-        showLockStates();
+        showState();
     });
     connect(m_buttons.at("cmdBackSpace"), &QPushButton::clicked, this, [this] { m_keypad->field.Back(); });
     connect(m_buttons.at("cmdDelete"), &QPushButton::clicked, this, [this] { m_keypad->field.Delete(); });
@@ -209,7 +210,10 @@ void KeypadWindow::buildMenu()
             action = def.parent ? submenus.at(*def.parent)->addAction(qtText(def.designCaption))
                                 : menuBar()->addAction(qtText(def.designCaption));
             const MenuItem item = def.item;
-            connect(action, &QAction::triggered, this, [this, item] { m_keypad->commands.MenuClicked(item); });
+            connect(action, &QAction::triggered, this, [this, item] {
+                m_keypad->commands.MenuClicked(item);
+                showState();
+            });
         }
         action->setObjectName(qtText(def.controlName));
         m_actions.emplace(def.item, action);
@@ -223,7 +227,7 @@ void KeypadWindow::load()
     }
     m_loaded = true;
     m_keypad->StartUp();
-    showLockStates();
+    showState();
     // The first key has the focus when the window first shows, whatever start-up did to the field.
     m_buttons.at("cmd1")->setFocus(Qt::OtherFocusReason);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -238,7 +242,10 @@ void KeypadWindow::unload()
         return;
     }
     m_unloaded = true;
-    m_keypad->ShutDown();
+    // When the last resort of a termination is saving the settings already, the process is about to end.
+    if (claimShutDown()) {
+        m_keypad->ShutDown();
+    }
 }
 
 void KeypadWindow::saveSettings()
@@ -305,10 +312,13 @@ double KeypadWindow::scaleToFitCaptions() const
     return scale;
 }
 
-void KeypadWindow::showLockStates()
+void KeypadWindow::showState()
 {
     m_buttons.at("cmdCaps")->setChecked(m_keypad->model.CapsLock);
     m_buttons.at("cmdShift")->setChecked(m_keypad->model.ShiftLock);
+    if (m_settingsObserver) {
+        m_settingsObserver(m_keypad->settings());
+    }
 }
 
 void KeypadWindow::SetWindowHeight(int twips)
@@ -370,7 +380,7 @@ bool KeypadWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         std::uint16_t code = keyCodeFor(key->key());
         m_keypad->commands.KeyDown(code, shiftStateFor(key->modifiers()));
-        showLockStates();
+        showState();
         if (code == 0) {
             return true;
         }

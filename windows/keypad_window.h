@@ -7,6 +7,7 @@
 #include "settings/settings_store.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ public:
     void saveSettings();
 
     Keypad& keypad() { return *m_keypad; }
+
+    // Told the settings after start-up and after everything that may change them.
+    using SettingsObserver = std::function<void(const KeypadSettings&)>;
+    void setSettingsObserver(SettingsObserver observer) { m_settingsObserver = std::move(observer); }
     PasswordEdit* field() const { return m_field; }
 
     // KeypadView
@@ -67,8 +72,8 @@ private:
     void buildControls();
     void buildMenu();
     void applyHeight();
-    // Shift and Caps look pressed in while their lock is on.
-    void showLockStates();
+    // Shift and Caps look pressed in while their lock is on; the settings' observer hears of the values.
+    void showState();
     double scaleToFitCaptions() const;
     bool isKeyForThisWindow(QObject* receiver) const;
 
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<Keypad> m_keypad;
     int m_outerHeightTwips = 0;
     double m_scale = 1.0;
+    SettingsObserver m_settingsObserver;
     bool m_loaded = false;
     bool m_unloaded = false;
 };
