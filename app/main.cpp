@@ -32,6 +32,7 @@ KeypadSettings unpacked(int bits)
 int main(int argc, char** argv)
 {
     // Before anything that could come to hold the password, or load a library, exists.
+    openStandardStreams();
     hardenProcess();
     if (const auto status = answerCommandLine(argc, argv, std::cout)) {
         return *status;

@@ -128,6 +128,21 @@ void unlockPages(const void* data, std::size_t size) noexcept
 }
 } // namespace
 
+void openStandardStreams() noexcept
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free number: this one, as those below it are open by now.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
 void hardenProcess() noexcept
 {
     SecretText::setMemoryLock({&lockPages, &unlockPages});

@@ -257,6 +257,9 @@ void unlockPages(const void* data, std::size_t size) noexcept
 }
 } // namespace
 
+// A GUI program's standard handles are none unless it was started with some; the C runtime copes with that.
+void openStandardStreams() noexcept {}
+
 void hardenProcess() noexcept
 {
     SecretText::setMemoryLock({&lockPages, &unlockPages});
