@@ -38,8 +38,12 @@ int main(int argc, char** argv)
         return *status;
     }
     chooseDisplayPlatform();
-    std::optional<DisplayFailureGuard> displayFailure(std::in_place);
+    std::optional<DisplayFailureGuard> displayFailure(std::in_place, argc, argv);
     Application app(argc, argv);
+    // A platform that came up without a screen (linuxfb without a frame buffer) would abort at the first window.
+    if (QGuiApplication::screens().isEmpty()) {
+        displayFailure->fail();
+    }
     displayFailure.reset();
     if (const auto status = rejectUnknownArguments(QCoreApplication::arguments(), std::cerr)) {
         return *status;

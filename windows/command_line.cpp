@@ -1,6 +1,8 @@
 #include "windows/command_line.h"
 
+#include "keypad/module1.h"
 #include "keypad/version.h"
+#include "windows/native.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,40 +26,82 @@ const char* const kUsage =
     "\n"
     "The toolkit's own options, such as -platform NAME and -display DISPLAY, are accepted too.\n";
 
-std::string versionLine()
-{
-    return "glyphward " + std::to_string(glyphward::kVersionMajor) + "." + std::to_string(glyphward::kVersionMinor) +
-           "." + std::to_string(glyphward::kVersionRevision) + "\n";
-}
-
 bool isOneOf(const char* argument, const char* shortForm, const char* longForm)
 {
     return std::strcmp(argument, shortForm) == 0 || std::strcmp(argument, longForm) == 0;
 }
 
-// Messages of the toolkit held back while it connects to the window system.
+// The value of the toolkit's option NAME (-NAME VALUE, --NAME VALUE, -NAME=VALUE) in ARGV, if given.
+std::optional<std::string> toolkitOption(int argc, char** argv, const std::string& name)
+{
+    std::optional<std::string> value;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        for (const std::string& form : {"-" + name, "--" + name}) {
+            if (argument == form && i + 1 < argc) {
+                value = argv[i + 1];
+            } else if (argument.rfind(form + "=", 0) == 0) {
+                value = argument.substr(form.size() + 1);
+            }
+        }
+    }
+    return value;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + printableArgument(QString::fromLocal8Bit(text.c_str())) + "\"";
+}
+
+// What the program was told to show the keypad on, for the message that it could not.
+std::string describeDisplay(int argc, char** argv)
+{
+    std::string described;
+    const auto add = [&described](const std::string& what) { described += described.empty() ? what : ", " + what; };
+    if (const auto display = toolkitOption(argc, argv, "display")) {
+        add("-display " + quoted(*display));
+    } else {
+        add("DISPLAY " + quoted(qgetenv("DISPLAY").toStdString()));
+    }
+    add("WAYLAND_DISPLAY " + quoted(qgetenv("WAYLAND_DISPLAY").toStdString()));
+    if (const auto platform = toolkitOption(argc, argv, "platform")) {
+        add("-platform " + quoted(*platform));
+    } else {
+        add("QT_QPA_PLATFORM " + quoted(qgetenv("QT_QPA_PLATFORM").toStdString()));
+    }
+    return described;
+}
+
+// The guard in force: a message handler of Qt's is a plain function.
+DisplayFailureGuard* g_guard = nullptr;
 std::vector<QByteArray> g_heldMessages;
 QtMessageHandler g_previousHandler = nullptr;
 
 void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtFatalMsg) {
-        g_heldMessages.push_back(qFormatLogMessage(type, context, message).toLocal8Bit());
-        return;
+    if (type == QtFatalMsg && g_guard) {
+        g_guard->fail();
     }
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    std::fprintf(stderr,
-                 "glyphward: cannot open a display to show the keypad on (DISPLAY \"%s\", WAYLAND_DISPLAY \"%s\", "
-                 "QT_QPA_PLATFORM \"%s\")\n",
-                 display.constData(), wayland.constData(), platform.constData());
-    std::fflush(stderr);
-    // Not abort(): nothing went wrong in the program, and no core file is wanted.
-    std::_Exit(1);
+    g_heldMessages.push_back(qFormatLogMessage(type, context, message).toLocal8Bit());
 }
 
 } // namespace
+
+std::string printableArgument(const QString& argument)
+{
+    std::string shown;
+    for (const QChar c : argument) {
+        if (c.category() == QChar::Other_Control) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, c.unicode() < 0x100 ? "\\x%02x" : "\\u%04x",
+                          static_cast<unsigned>(c.unicode()));
+            shown += escape;
+        } else {
+            shown += QString(c).toStdString();
+        }
+    }
+    return shown;
+}
 
 std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out)
 {
@@ -67,7 +111,10 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out)
             return 0;
         }
         if (isOneOf(argv[i], "-v", "--version")) {
-            out << versionLine();
+            out << "glyphward "
+                << Module1::BuildVersionText(glyphward::kVersionMajor, glyphward::kVersionMinor,
+                                             glyphward::kVersionRevision)
+                << "\n";
             return 0;
         }
     }
@@ -80,21 +127,37 @@ std::optional<int> rejectUnknownArguments(const QStringList& arguments, std::ost
         return std::nullopt;
     }
     err << "glyphward: unknown " << (arguments.at(1).startsWith(u'-') ? "option" : "argument") << " '"
-        << arguments.at(1).toStdString() << "'\n"
+        << printableArgument(arguments.at(1)) << "'\n"
         << kUsage;
     return 2;
 }
 
-DisplayFailureGuard::DisplayFailureGuard()
+DisplayFailureGuard::DisplayFailureGuard(int argc, char** argv)
+    : m_display(describeDisplay(argc, argv)), m_capture(std::make_unique<StandardErrorCapture>())
 {
+    g_guard = this;
     g_previousHandler = qInstallMessageHandler(holdOrFail);
 }
 
 DisplayFailureGuard::~DisplayFailureGuard()
 {
     qInstallMessageHandler(g_previousHandler);
+    g_guard = nullptr;
+    m_capture.reset();
     for (const QByteArray& message : g_heldMessages) {
         std::fprintf(stderr, "%s\n", message.constData());
     }
     g_heldMessages.clear();
+}
+
+void DisplayFailureGuard::fail()
+{
+    // A library's complaint (Xlib's about a refused authorisation, say) is the reason: it goes on our line.
+    std::string reason = m_capture->stop();
+    reason = reason.substr(0, reason.find('\n'));
+    std::fprintf(stderr, "glyphward: cannot open a display to show the keypad on (%s)%s%s\n", m_display.c_str(),
+                 reason.empty() ? "" : ": ", printableArgument(QString::fromLocal8Bit(reason.c_str())).c_str());
+    std::fflush(stderr);
+    // Not abort(): nothing went wrong in the program, and no core file is wanted.
+    std::_Exit(1);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
+
+class StandardErrorCapture;
 
 // The program's own options, --help and --version, answered before any window or display exists. Returns
 // the exit status when the program is to end here. Qt's own options (-platform, -display, ...) are left for
@@ -10,17 +14,30 @@
 std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out);
 
 // After the application object took Qt's options: whatever is left must be ours. An unknown option or an
-// argument prints the usage to ERR and gives exit status 2.
+// argument prints the usage to ERR and gives exit status 2. The argument is shown with its control characters
+// escaped, so that it cannot act on the terminal.
 std::optional<int> rejectUnknownArguments(const QStringList& arguments, std::ostream& err);
 
-// Until the returned guard is gone, a fatal error of the toolkit while it connects to the window system ends
-// the program with one line of our own and status 1, instead of the toolkit's abort; its other messages are
-// held back and printed once the connection was made.
+// An argument as it is shown in a message: control characters as \xNN or \uNNNN escapes.
+std::string printableArgument(const QString& argument);
+
+// While it exists, a fatal error of the toolkit as it connects to the window system ends the program with one
+// line of our own and status 1, instead of the toolkit's abort; the toolkit's other messages, and whatever a
+// library writes to standard error meanwhile, are held back and written once the connection was made. The
+// line names the display the program was told to use: the -display and -platform options given in ARGV, or
+// the environment's DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM.
 class DisplayFailureGuard
 {
 public:
-    DisplayFailureGuard();
+    DisplayFailureGuard(int argc, char** argv);
     ~DisplayFailureGuard();
     DisplayFailureGuard(const DisplayFailureGuard&) = delete;
     DisplayFailureGuard& operator=(const DisplayFailureGuard&) = delete;
+
+    // Ends the program as a fatal error of the toolkit would: for a platform that came up without a screen.
+    [[noreturn]] void fail();
+
+private:
+    std::string m_display;
+    std::unique_ptr<StandardErrorCapture> m_capture;
 };

@@ -3,6 +3,7 @@
 #include "settings/disk_sync.h"
 
 #include <cstdint>
+#include <string>
 
 // The operating system's own calls, one implementation per system (native_posix.cpp, native_win32.cpp).
 
@@ -11,6 +12,26 @@
 // their number, and a line meant for standard error would go into it, the window system's connection
 // included. Called first thing in main(), before anything opens a file.
 void openStandardStreams() noexcept;
+
+// Holds back everything written to standard error, by C libraries too, from its creation until stop(): for the
+// moment the toolkit connects to the display, when a library may print its complaint before the program can
+// say what went wrong. Where the system has no way to do that, nothing is held back.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture() noexcept;
+    // Writes what was held back, unless stop() took it.
+    ~StandardErrorCapture();
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    // Standard error writes where it did before; returns what was held back (and writes none of it).
+    std::string stop() noexcept;
+
+private:
+    int m_saved = -1;
+    int m_held = -1;
+};
 
 // Closes the ways in which another program, or a crash, could read the password out of this process: no core
 // dump, no debugger attach or memory reading by the same user, freed heap blocks overwritten (glibc), and

@@ -41,13 +41,17 @@ bool cannotFlushDirectories(int error)
     return std::find(std::begin(kErrors), std::end(kErrors), error) != std::end(kErrors);
 }
 
-// Reads until `limit` bytes or the end of the file, asking for no more than is still wanted.
+// Reads until `limit` bytes or the end of the file, asking for no more than is still wanted. The buffer grows
+// with what arrives: the limit may be far more than a file holds.
 std::optional<std::string> readUpTo(int fd, std::size_t limit)
 {
-    std::string bytes(limit, '\0');
+    std::string bytes;
     std::size_t got = 0;
     while (got < limit) {
-        const ssize_t n = ::read(fd, bytes.data() + got, limit - got);
+        if (got == bytes.size()) {
+            bytes.resize(std::min(limit, std::max<std::size_t>(2 * got, 4096)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -141,6 +145,41 @@ void openStandardStreams() noexcept
             ::close(opened);
         }
     }
+}
+
+StandardErrorCapture::StandardErrorCapture() noexcept
+{
+    std::fflush(stderr);
+    m_held = ::memfd_create("glyphward-stderr", MFD_CLOEXEC);
+    m_saved = m_held >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+    if (m_saved < 0 || ::dup2(m_held, STDERR_FILENO) < 0) {
+        stop();
+    }
+}
+
+StandardErrorCapture::~StandardErrorCapture()
+{
+    const std::string held = stop();
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, held.data(), held.size());
+}
+
+std::string StandardErrorCapture::stop() noexcept
+{
+    std::string held;
+    if (m_saved >= 0) {
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+        if (::lseek(m_held, 0, SEEK_SET) == 0) {
+            held = readUpTo(m_held, 1 << 16).value_or(std::string());
+        }
+    }
+    if (m_held >= 0) {
+        ::close(m_held);
+        m_held = -1;
+    }
+    return held;
 }
 
 void hardenProcess() noexcept

@@ -1,6 +1,7 @@
 #include "keypad/secret_text.h"
 #include "windows/native.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -208,12 +209,16 @@ std::optional<std::string> NativeDiskSync::readHead(const std::filesystem::path&
     }
     std::optional<std::string> head;
     if (::GetFileType(handle) == FILE_TYPE_DISK) {
-        std::string bytes(limit, '\0');
+        // The buffer grows with what arrives: the limit may be far more than a file holds.
+        std::string bytes;
         std::size_t got = 0;
         bool failed = false;
         while (got < limit) {
+            if (got == bytes.size()) {
+                bytes.resize(std::min(limit, std::max<std::size_t>(2 * got, 4096)));
+            }
             DWORD n = 0;
-            if (!::ReadFile(handle, bytes.data() + got, static_cast<DWORD>(limit - got), &n, nullptr)) {
+            if (!::ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr)) {
                 failed = true;
                 break;
             }
@@ -256,6 +261,16 @@ void unlockPages(const void* data, std::size_t size) noexcept
     ::VirtualUnlock(const_cast<void*>(data), size);
 }
 } // namespace
+
+// A GUI program has no standard error of its own to hold back.
+StandardErrorCapture::StandardErrorCapture() noexcept {}
+
+StandardErrorCapture::~StandardErrorCapture() = default;
+
+std::string StandardErrorCapture::stop() noexcept
+{
+    return {};
+}
 
 // A GUI program's standard handles are none unless it was started with some; the C runtime copes with that.
 void openStandardStreams() noexcept {}

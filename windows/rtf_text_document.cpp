@@ -1,10 +1,10 @@
 #include "windows/rtf_text_document.h"
 
 #include "rtf/reader.h"
+#include "windows/native.h"
 #include "windows/twips.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -360,20 +362,22 @@ private:
 
 QTextDocument* loadRtfDocument(const QString& path, QObject* parent, const std::function<bool()>& stop)
 {
-    // Only a regular file: a FIFO or a device would block the viewer or never end.
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return messageDocument(path, QStringLiteral("the file does not exist"), parent);
+    // Opened without waiting on whatever is at the name, then judged by what was opened: a FIFO or a device put
+    // there, even at the last moment, would block the viewer or never end.
+    NativeDiskSync files;
+    const std::optional<std::string> read =
+        files.readHead(std::filesystem::path(path.toStdU16String()), rtf::kMaxInputBytes);
+    if (!read) {
+        // Looked at afterwards, only to say why.
+        const QFileInfo info(path);
+        const QString reason = !info.exists()       ? QStringLiteral("the file does not exist")
+                               : !info.isFile()     ? QStringLiteral("it is not a file")
+                               : !info.isReadable() ? QStringLiteral("it may not be read")
+                                                    : QStringLiteral("it cannot be read");
+        return messageDocument(path, reason, parent);
     }
-    if (!info.isFile()) {
-        return messageDocument(path, QStringLiteral("it is not a file"), parent);
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return messageDocument(path, file.errorString(), parent);
-    }
-    const QByteArray bytes = file.read(static_cast<qint64>(rtf::kMaxInputBytes));
-    const rtf::Result result = rtf::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const std::string& bytes = *read;
+    const rtf::Result result = rtf::parse(bytes);
     if (!result.ok()) {
         return messageDocument(path, QString::fromStdString(result.error), parent);
     }

@@ -27,6 +27,11 @@ cases=(
     "no display|1||glyphward: cannot open a display|${noDisplay[*]} QT_QPA_PLATFORM=xcb $keypadExe"
     "wrong display|1||glyphward: cannot open a display|env DISPLAY=:4095 $keypadExe"
     "unknown platform|1||glyphward: cannot open a display|env QT_QPA_PLATFORM=nonsense $keypadExe"
+    # The option given is what the line names, not the environment it overrides.
+    "display option|1||glyphward: cannot open a display to show the keypad on (-display \":4095\"|$keypadExe -display :4095"
+    "platform option|1||glyphward: cannot open a display to show the keypad on (DISPLAY|$keypadExe -platform nonsense"
+    # A platform that comes up without a screen.
+    "no frame buffer|1||glyphward: cannot open a display|env QT_QPA_PLATFORM=linuxfb QT_QPA_FB_DISABLE_INPUT=1 $keypadExe"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r name expected outStart errStart command <<<"$entry"
@@ -41,6 +46,34 @@ for entry in "${cases[@]}"; do
     fi
     step "$name: status $status"
 done
+
+run platform "$keypadExe" -platform nonsense
+[[ $err == *'-platform "nonsense")' ]] || fail "the line does not name the -platform option: $err"
+
+# An argument is shown with its control characters escaped: it cannot retitle or clear the terminal.
+run escapes "$keypadExe" -platform offscreen $'\e]0;owned\a\u009b2J'
+((status == 2)) || fail "escapes: status $status"
+grep -qF "unknown argument '\x1b]0;owned\x07\x9b2J'" "$e2eTmp/escapes.err" ||
+    fail "escapes: not shown escaped: $(od -c "$e2eTmp/escapes.err" | head -3)"
+if grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$e2eTmp/escapes.err"; then
+    fail "escapes: a control character reached the terminal"
+fi
+step "control characters escaped"
+
+# An X server that refuses us: our line comes first, Xlib's reason on it, nothing else.
+if command -v xauth >/dev/null && command -v mcookie >/dev/null; then
+    xauth -f "$e2eTmp/xauthority" add :0 . "$(mcookie)" 2>/dev/null
+    : >"$e2eTmp/refusing.display"
+    Xvfb -displayfd 3 -auth "$e2eTmp/xauthority" -nolisten tcp 3>"$e2eTmp/refusing.display" >/dev/null 2>&1 &
+    startedPids+=("$!")
+    numbered() { [[ $(<"$e2eTmp/refusing.display") == *[0-9]* ]]; }
+    poll 10 numbered || fail "the second X server did not start"
+    run refused env XAUTHORITY="$e2eTmp/none" DISPLAY=":$(tr -dc 0-9 <"$e2eTmp/refusing.display")" "$keypadExe"
+    ((status == 1)) || fail "refused: status $status"
+    [[ $err == "glyphward: cannot open a display"*": Authorization required"* ]] || fail "refused: stderr '$err'"
+    (($(wc -l <<<"$err") == 1)) || fail "refused: more than one line on stderr: $err"
+    step "refused: $err"
+fi
 
 # The toolkit's own options are taken by the toolkit: the keypad starts on the platform asked for.
 prepareKeypad
