@@ -37,6 +37,10 @@ int main(int argc, char** argv)
     if (const auto status = answerCommandLine(argc, argv, std::cout)) {
         return *status;
     }
+    // The display asked for with -display is the one for every connection the program makes, not Qt's alone.
+    if (const auto display = toolkitOption(argc, argv, "display")) {
+        qputenv("DISPLAY", QByteArray::fromStdString(*display));
+    }
     chooseDisplayPlatform();
     std::optional<DisplayFailureGuard> displayFailure(std::in_place, argc, argv);
     Application app(argc, argv);

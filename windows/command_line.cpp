@@ -31,23 +31,6 @@ bool isOneOf(const char* argument, const char* shortForm, const char* longForm)
     return std::strcmp(argument, shortForm) == 0 || std::strcmp(argument, longForm) == 0;
 }
 
-// The value of the toolkit's option NAME (-NAME VALUE, --NAME VALUE, -NAME=VALUE) in ARGV, if given.
-std::optional<std::string> toolkitOption(int argc, char** argv, const std::string& name)
-{
-    std::optional<std::string> value;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        for (const std::string& form : {"-" + name, "--" + name}) {
-            if (argument == form && i + 1 < argc) {
-                value = argv[i + 1];
-            } else if (argument.rfind(form + "=", 0) == 0) {
-                value = argument.substr(form.size() + 1);
-            }
-        }
-    }
-    return value;
-}
-
 std::string quoted(const std::string& text)
 {
     return "\"" + printableArgument(QString::fromLocal8Bit(text.c_str())) + "\"";
@@ -86,6 +69,22 @@ void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString
 }
 
 } // namespace
+
+std::optional<std::string> toolkitOption(int argc, char** argv, const std::string& name)
+{
+    std::optional<std::string> value;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        for (const std::string& form : {"-" + name, "--" + name}) {
+            if (argument == form && i + 1 < argc) {
+                value = argv[i + 1];
+            } else if (argument.rfind(form + "=", 0) == 0) {
+                value = argument.substr(form.size() + 1);
+            }
+        }
+    }
+    return value;
+}
 
 std::string printableArgument(const QString& argument)
 {

@@ -18,6 +18,9 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out);
 // escaped, so that it cannot act on the terminal.
 std::optional<int> rejectUnknownArguments(const QStringList& arguments, std::ostream& err);
 
+// The value of the toolkit's option NAME (-NAME VALUE, --NAME VALUE, -NAME=VALUE) in ARGV, if given.
+std::optional<std::string> toolkitOption(int argc, char** argv, const std::string& name);
+
 // An argument as it is shown in a message: control characters as \xNN or \uNNNN escapes.
 std::string printableArgument(const QString& argument);
 

@@ -141,6 +141,8 @@ public:
     {
         DragServer::begin(payload);
         m_drag = Drag{};
+        // Qt's drag takes the selection as it starts.
+        m_ownsSelection = true;
         if (payload) {
             QObject::connect(payload, &DragPayload::ended, &m_receiver, [this] { giveUpSelection(); });
         }
@@ -176,6 +178,11 @@ public:
             noteStatus(*clientMessage);
             return false; // Qt's drag needs it too
         }
+        case XCB_SELECTION_CLEAR:
+            if (reinterpret_cast<const xcb_selection_clear_event_t*>(event)->selection == m_atoms[XdndSelection]) {
+                m_ownsSelection = false;
+            }
+            return false;
         case XCB_SELECTION_REQUEST: {
             const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
             if (request->selection != m_atoms[XdndSelection]) {
@@ -384,16 +391,16 @@ private:
     }
 
     // Once the payload has ended, the X server answers every request for XdndSelection itself (nobody owns
-    // it), so that a client asking after the end never reaches us. Only our own ownership is given up.
+    // it), so that a client asking after the end never reaches us. Only our own ownership is given up: Qt took
+    // it when the drag began, and we learn of another client taking it from the SelectionClear that Qt's window
+    // receives. Asking the X server instead would wait behind a flood.
     void giveUpSelection()
     {
-        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, m_atoms[XdndSelection]), nullptr);
-        if (owner && owner->owner != XCB_WINDOW_NONE && clientOf(owner->owner) == m_ownClient) {
+        if (m_ownsSelection) {
+            m_ownsSelection = false;
             xcb_set_selection_owner(m_connection, XCB_WINDOW_NONE, m_atoms[XdndSelection], XCB_CURRENT_TIME);
             xcb_flush(m_connection);
         }
-        std::free(owner);
     }
 
     xcb_connection_t* m_connection;
@@ -403,6 +410,7 @@ private:
     std::vector<xcb_window_t> m_roots;
     std::unordered_map<xcb_atom_t, bool> m_propertyAllowed;
     Drag m_drag;
+    bool m_ownsSelection = false;
     // Receives the payload's signals for as long as this server exists.
     QObject m_receiver;
 };

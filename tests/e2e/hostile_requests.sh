@@ -91,6 +91,7 @@ client flood --seconds 6 >"$e2eTmp/flood.result" &
 flooder=$!
 startedPids+=("$flooder")
 sleep 1
+rssEarly=$(rss)
 endDragOnTarget plain
 released=$(usNow)
 client grab --wait 1000 >"$e2eTmp/grab.result" || fail "the pointer stayed grabbed: $(<"$e2eTmp/grab.result")"
@@ -102,21 +103,28 @@ changed() { [[ $(menuHeight) != "$heightBefore" ]]; }
 poll 1 changed || fail "the keypad did not answer F4 within 1 s during a flood"
 step "F4 answered within $((($(usNow) - pressed) / 1000)) ms during the flood"
 wait "$flooder"
-step "flood during the drag: $(<"$e2eTmp/flood.result"), memory ${rssBefore} kB before, $(rss) kB after"
-(($(rss) < rssBefore + 51200)) || fail "the keypad's memory grew from $rssBefore kB to $(rss) kB during the flood"
+rssLate=$(rss)
+step "flood during the drag: $(<"$e2eTmp/flood.result"); memory $rssBefore kB before, $rssEarly kB after 1 s, $rssLate kB after 6 s"
+# What arrived before the data was withdrawn is all there is: the memory does not grow with the flood's length.
+((rssLate < rssEarly + 8192 && rssLate < rssBefore + 262144)) ||
+    fail "the keypad's memory grew during the flood: $rssBefore, $rssEarly, $rssLate kB"
 grep -q "withdrawn" "$keypadErr" || fail "the keypad did not say that it withdrew the drag's data"
 pressKeys F4
 expectStill flood
 
-# A request long after the drop gets nothing, however the time between was spent.
+# A request long after the drop gets nothing, however the time between was spent: here, with a flood that
+# goes on past the payload's 10 s.
 clickKeys cmdClear cmdL cmdA cmdT cmdE
 dragToTarget hang
 expectDropped hang late
-client flood --seconds 4 >"$e2eTmp/flood2.result"
-sleep 7
+client flood --seconds 12.5 >"$e2eTmp/flood2.result" &
+flooder=$!
+startedPids+=("$flooder")
+sleep 11.5
 answer=$(client ask --wait 1000)
-[[ $answer != data* ]] || fail "a request 11 s after the drop got the password"
-step "11 s after the drop: $answer; flood after the drag: $(<"$e2eTmp/flood2.result")"
+[[ $answer != data* ]] || fail "a request 12 s after the drop got the password"
+wait "$flooder"
+step "12 s after the drop: $answer; flood after the drop: $(<"$e2eTmp/flood2.result")"
 
 # And a flood once the drag is over neither stalls the keypad nor keeps it from closing.
 client flood --seconds 5 >"$e2eTmp/flood3.result" &

@@ -12,9 +12,9 @@
 //   selection_client forge [--requestor WID]
 //       Sends the owner a SelectionRequest of its own making (SendEvent), naming WID, by default a window that
 //       no longer exists, as requestor.
-//   selection_client flood --seconds S [--out FILE]
-//       Asks as fast as it can for S seconds, reading what comes back now and then; prints "sent N answers A
-//       data D" (D answers that carried data), and writes the last data to FILE.
+//   selection_client flood --seconds S
+//       Asks as fast as it can for S seconds, taking what comes back now and then without reading the data;
+//       prints "sent N answers A data D" (D answers that named a property: data written for it).
 //   selection_client grab [--wait MS]
 //       Tries to grab the pointer until it succeeds, for at most MS milliseconds (2000 by default): prints how
 //       long another client's grab (a drag's) still held it, and exits 1 when it never became free.
@@ -231,12 +231,13 @@ int main(int argc, char** argv)
             }
             sent += 1000;
             XFlush(display);
+            // Answers are counted, never read: reading them would slow the flood down.
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
                 if (event.type == SelectionNotify) {
                     ++answers;
-                    data += takeAnswer(&event.xselection, outPath) > 0;
+                    data += event.xselection.property != None;
                 }
             }
         }
