@@ -122,15 +122,16 @@ flooder=$!
 startedPids+=("$flooder")
 sleep 11.5
 answer=$(client ask --wait 1000)
-[[ $answer != data* ]] || fail "a request 12 s after the drop got the password"
+# Refused at once, by the X server: nobody owns the selection any more.
+[[ $answer == refused ]] || fail "a request 12 s after the drop: $answer"
 wait "$flooder"
 step "12 s after the drop: $answer; flood after the drop: $(<"$e2eTmp/flood2.result")"
 
 # And a flood once the drag is over neither stalls the keypad nor keeps it from closing.
-client flood --seconds 5 >"$e2eTmp/flood3.result" &
+client flood --seconds 6 >"$e2eTmp/flood3.result" &
 flooder=$!
 startedPids+=("$flooder")
-sleep 1
+sleep 4
 heightBefore=$(menuHeight)
 pressKeys F4
 poll 1 changed || fail "the keypad did not answer F4 within 1 s during a flood after the drag"
