@@ -1,9 +1,10 @@
+#include "native/native_file_system.h"
+#include "native/process.h"
 #include "settings/settings_store.h"
 #include "windows/application.h"
 #include "windows/command_line.h"
 #include "windows/help_menu.h"
 #include "windows/keypad_window.h"
-#include "windows/native.h"
 #include "windows/settings_location.h"
 #include "windows/stacking.h"
 #include "windows/termination.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
         return *status;
     }
 
-    NativeDiskSync diskSync;
+    NativeFileSystem diskSync;
     DirectorySettingsStore settings(settingsDirectory(QCoreApplication::applicationDirPath()).toStdU16String(),
                                     diskSync, std::cerr);
     NativeStacking stacking;
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
     auto latest = std::make_shared<std::atomic<int>>(0);
     keypad.setSettingsObserver([latest](const KeypadSettings& values) { latest->store(packed(values)); });
     closeOnTermination(&keypad, [latest, directory = settings.directory()] {
-        NativeDiskSync sync;
+        NativeFileSystem sync;
         DirectorySettingsStore store(directory, sync, std::cerr);
         Keypad::WriteSettings(store, unpacked(latest->load()));
     });

@@ -100,7 +100,7 @@ void removeStaleTemporaries(const fs::path& directory, std::string_view fileName
 }
 
 // Creates a new file that did not exist before (never opening an existing file or following a link).
-std::FILE* createExclusive(DiskSync& sync, const fs::path& target, fs::path& created, std::error_code& error)
+std::FILE* createExclusive(FileSystem& sync, const fs::path& target, fs::path& created, std::error_code& error)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
         created = temporaryName(target);
@@ -178,17 +178,17 @@ std::optional<bool> parseSetting(std::string_view head, bool complete)
     return std::nullopt;
 }
 
-std::FILE* DiskSync::createFile(const fs::path& file)
+std::FILE* FileSystem::createFile(const fs::path& file)
 {
     return std::fopen(file.string().c_str(), "wbx");
 }
 
-void DiskSync::replaceFile(const fs::path& from, const fs::path& to)
+void FileSystem::replaceFile(const fs::path& from, const fs::path& to)
 {
     fs::rename(from, to);
 }
 
-std::optional<std::string> DiskSync::readHead(const fs::path& file, std::size_t limit)
+std::optional<std::string> FileSystem::readHead(const fs::path& file, std::size_t limit)
 {
     // The standard library cannot look at an open file, so the name is looked at first (see the header).
     std::error_code error;
@@ -208,7 +208,7 @@ std::optional<std::string> DiskSync::readHead(const fs::path& file, std::size_t 
     return failed ? std::nullopt : std::optional<std::string>(std::move(head));
 }
 
-DirectorySettingsStore::DirectorySettingsStore(fs::path directory, DiskSync& sync, std::ostream& errors)
+DirectorySettingsStore::DirectorySettingsStore(fs::path directory, FileSystem& sync, std::ostream& errors)
     : m_directory(std::move(directory)), m_sync(sync), m_errors(errors), m_started(fs::file_time_type::clock::now())
 {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/disk_sync.h"
+#include "settings/file_system.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -43,7 +43,7 @@ public:
 class DirectorySettingsStore : public SettingsStore
 {
 public:
-    DirectorySettingsStore(std::filesystem::path directory, DiskSync& sync, std::ostream& errors);
+    DirectorySettingsStore(std::filesystem::path directory, FileSystem& sync, std::ostream& errors);
 
     bool ReadSetting(std::string_view fileName) override;
     void WriteSetting(std::string_view fileName, bool value) override;
@@ -52,7 +52,7 @@ public:
 
 private:
     std::filesystem::path m_directory;
-    DiskSync& m_sync;
+    FileSystem& m_sync;
     std::ostream& m_errors;
     // When this run began, as far as the settings are concerned.
     std::filesystem::file_time_type m_started;

@@ -2,7 +2,7 @@
 
 #include "keypad/module1.h"
 #include "keypad/version.h"
-#include "windows/native.h"
+#include "native/standard_error_capture.h"
 
 #include <QByteArray>
 #include <QString>

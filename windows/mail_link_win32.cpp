@@ -1,5 +1,5 @@
+#include "native/window_system_win32.h"
 #include "windows/mail_link.h"
-#include "windows/native.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "windows/rtf_text_document.h"
 
+#include "native/native_file_system.h"
 #include "rtf/reader.h"
-#include "windows/native.h"
 #include "windows/twips.h"
 
 #include <QDir>
@@ -364,7 +364,7 @@ QTextDocument* loadRtfDocument(const QString& path, QObject* parent, const std::
 {
     // Opened without waiting on whatever is at the name, then judged by what was opened: a FIFO or a device put
     // there, even at the last moment, would block the viewer or never end.
-    NativeDiskSync files;
+    NativeFileSystem files;
     const std::optional<std::string> read =
         files.readHead(std::filesystem::path(path.toStdU16String()), rtf::kMaxInputBytes);
     if (!read) {

@@ -1,4 +1,4 @@
-#include "windows/native.h"
+#include "native/window_system_win32.h"
 #include "windows/topmost.h"
 
 #include <QWidget>

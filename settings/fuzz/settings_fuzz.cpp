@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Only reading is fuzzed, so nothing is ever flushed.
-struct NoSync : DiskSync
+struct NoSync : FileSystem
 {
     void SyncFile(const fs::path&) override {}
     void SyncDirectory(const fs::path&) noexcept override {}

@@ -105,7 +105,7 @@ TEST_F(LifecycleTest, EveryShutDownWritesAllThreeFilesThenClosesTheAboutWindow)
 class RestartTest : public ::testing::Test
 {
 protected:
-    struct NoSync : DiskSync
+    struct NoSync : FileSystem
     {
         void SyncFile(const std::filesystem::path&) override {}
         void SyncDirectory(const std::filesystem::path&) noexcept override {}

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Fails when a file under the window-free libraries includes anything but our own headers and the
-# standard library: no toolkit, no operating-system header.
+# standard library (no toolkit, no operating-system header), or one of the native layer includes the toolkit or
+# the window layer.
 #   cmake -DROOT=<source dir> -P check_includes.cmake
 
 set(standard_headers
@@ -30,7 +31,18 @@ foreach(folder keypad settings rtf)
     endforeach()
 endforeach()
 
+# The native layer may use the operating system's headers, but neither the toolkit nor the window layer.
+file(GLOB_RECURSE sources "${ROOT}/native/*.h" "${ROOT}/native/*.cpp")
+foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "<(Q[A-Za-z]*|qt[a-z]*/)" OR line MATCHES "\"(windows|app)/")
+            list(APPEND failures "${source}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+
 if(failures)
     list(JOIN failures "\n" report)
-    message(FATAL_ERROR "Headers outside the standard library in the window-free code:\n${report}")
+    message(FATAL_ERROR "Headers that the window-free code may not include:\n${report}")
 endif()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "native/native_file_system.h"
 #include "settings/settings_store.h"
 #include "support/temp_dir.h"
-#include "windows/native.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +42,7 @@ inline std::vector<std::string> entries(const std::filesystem::path& dir)
 
 // The real reading and writing, with flushes that are counted and can fail the one between writing the temporary
 // file and renaming it, and a temporary file that a test can pass through a stream of its own (wrapCreated).
-struct ScriptedSync : NativeDiskSync
+struct ScriptedSync : NativeFileSystem
 {
     void SyncFile(const std::filesystem::path& file) override
     {
@@ -55,7 +55,7 @@ struct ScriptedSync : NativeDiskSync
     void SyncDirectory(const std::filesystem::path&) override { ++directorySyncs; }
     std::FILE* createFile(const std::filesystem::path& file) override
     {
-        std::FILE* real = NativeDiskSync::createFile(file);
+        std::FILE* real = NativeFileSystem::createFile(file);
         return wrapCreated ? wrapCreated(real) : real;
     }
 

@@ -297,27 +297,27 @@ TEST_F(SettingsStoreTest, AsksTheSystemForNoMoreThanItLooksAt)
 }
 
 // Fails every flush of a directory with the given error; files are flushed for real.
-class FailingDirectoryFlush : public NativeDiskSync
+class FailingDirectoryFlush : public NativeFileSystem
 {
 public:
     explicit FailingDirectoryFlush(int error) : m_error(error) {}
 
 protected:
-    int flushToDisk(int descriptor) override
+    bool flushToDisk(std::intptr_t descriptor) override
     {
         struct stat info;
-        if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (::fstat(static_cast<int>(descriptor), &info) == 0 && S_ISDIR(info.st_mode)) {
             errno = m_error;
-            return -1;
+            return false;
         }
-        return NativeDiskSync::flushToDisk(descriptor);
+        return NativeFileSystem::flushToDisk(descriptor);
     }
 
 private:
     int m_error;
 };
 
-TEST(NativeDiskSync, ADirectoryFlushFailsTheSaveUnlessTheFileSystemCannotFlushDirectories)
+TEST(NativeFileSystem, ADirectoryFlushFailsTheSaveUnlessTheFileSystemCannotFlushDirectories)
 {
     struct Case
     {

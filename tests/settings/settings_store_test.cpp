@@ -109,11 +109,11 @@ TEST_F(SettingsStoreTest, FuzzFindingsAndSeedsAreReadAsTheParserReadsThem)
     }
 }
 
-TEST(NativeDiskSync, FlushesARealFile)
+TEST(NativeFileSystem, FlushesARealFile)
 {
     TempDir dir;
     std::ostringstream errors;
-    NativeDiskSync sync;
+    NativeFileSystem sync;
     DirectorySettingsStore store(dir.path(), sync, errors);
 
     store.WriteSetting("menu.dd", false);

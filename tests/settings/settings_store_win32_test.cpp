@@ -203,10 +203,10 @@ TEST_F(SettingsStoreTest, TemporaryFilesFromBeforeThisRunAreRemovedByTheirAge)
 }
 
 // The store relies on the name being taken to try another: what is there is never opened or truncated.
-TEST(NativeDiskSync, CreatesOnlyFilesThatAreNotThereYet)
+TEST(NativeFileSystem, CreatesOnlyFilesThatAreNotThereYet)
 {
     TempDir dir;
-    NativeDiskSync sync;
+    NativeFileSystem sync;
     writeBytes(dir / "taken", "precious");
     fs::create_directory(dir / "folder");
 

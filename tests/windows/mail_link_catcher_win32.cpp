@@ -1,5 +1,5 @@
 #include "mail_link_catcher.h"
-#include "mail_stand_in_win32.h"
+#include "native/mail_stand_in_win32.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>

@@ -6,13 +6,14 @@
 #include <optional>
 #include <string>
 
-// The file calls of the settings store that depend on the operating system: pushing written data from its cache
-// to the disk, and reading a file without waiting on whatever may have been put at its name. The platform
-// layer provides the real ones; the standard-library versions of the last two serve test doubles.
-class DiskSync
+// The file calls of the settings store that depend on the operating system: creating, flushing to the disk,
+// replacing and reading its files. The native layer provides the real ones (NativeFileSystem). Of the default
+// versions here, built on the C and C++ libraries, createFile and replaceFile are what POSIX systems use too;
+// readHead's serves test doubles only.
+class FileSystem
 {
 public:
-    virtual ~DiskSync() = default;
+    virtual ~FileSystem() = default;
 
     // Throws std::system_error when the file's data cannot be made durable.
     virtual void SyncFile(const std::filesystem::path& file) = 0;

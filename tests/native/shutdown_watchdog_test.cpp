@@ -1,4 +1,4 @@
-#include "windows/shutdown_watchdog.h"
+#include "native/shutdown_watchdog.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "mail_stand_in_win32.h"
+#include "native/process.h"
+#include "native/window_system_win32.h"
 #include "support/temp_dir.h"
-#include "windows/native.h"
 
 #include <chrono>
 #include <cwchar>
