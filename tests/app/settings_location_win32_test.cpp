@@ -1,5 +1,5 @@
+#include "app/directory_access.h"
 #include "settings_location_fixture.h"
-#include "windows/directory_access.h"
 
 #include <QFileInfo>
 #include <string>

@@ -1,7 +1,7 @@
-#include "windows/settings_location.h"
+#include "app/settings_location.h"
 
+#include "app/directory_access.h"
 #include "settings/settings_store.h"
-#include "windows/directory_access.h"
 
 #include <QCoreApplication>
 #include <QDir>

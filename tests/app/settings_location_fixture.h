@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/settings_location.h"
+#include "app/settings_location.h"
 
 #include <QByteArray>
 #include <QDir>

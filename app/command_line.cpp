@@ -1,4 +1,4 @@
-#include "windows/command_line.h"
+#include "app/command_line.h"
 
 #include "keypad/module1.h"
 #include "keypad/version.h"

@@ -1,4 +1,4 @@
-#include "windows/directory_access.h"
+#include "app/directory_access.h"
 
 #include <QDir>
 #include <string>

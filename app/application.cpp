@@ -1,4 +1,4 @@
-#include "windows/application.h"
+#include "app/application.h"
 
 #include <QIconEngine>
 #include <QMessageBox>
