@@ -4,10 +4,10 @@
 #include "native/native_file_system.h"
 #include "native/process.h"
 #include "settings/settings_store.h"
-#include "windows/help_menu.h"
-#include "windows/keypad_window.h"
-#include "windows/stacking.h"
-#include "windows/termination.h"
+#include "windows/help/help_menu.h"
+#include "windows/keypad_window/keypad_window.h"
+#include "windows/platform/stacking.h"
+#include "windows/platform/termination.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

@@ -3,8 +3,8 @@
 // `build/bench/click_latency`.
 
 #include "window_doubles.h"
-#include "windows/keypad_window.h"
-#include "windows/password_edit.h"
+#include "windows/keypad_window/keypad_window.h"
+#include "windows/keypad_window/password_edit.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 // -DGLYPHWARD_BENCH=ON, then `build/bench/rtf_load`.
 
 #include "rtf/reader.h"
-#include "windows/rtf_text_document.h"
+#include "windows/help/rtf_text_document.h"
 
 #include <QApplication>
 #include <QDir>

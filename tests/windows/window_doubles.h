@@ -3,7 +3,7 @@
 #include "keypad/help_commands.h"
 #include "keypad/window_services.h"
 #include "settings/settings_store.h"
-#include "windows/stacking.h"
+#include "windows/platform/stacking.h"
 
 #include <QWidget>
 #include <functional>
