@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -31,26 +33,39 @@ bool isOneOf(const char* argument, const char* shortForm, const char* longForm)
     return std::strcmp(argument, shortForm) == 0 || std::strcmp(argument, longForm) == 0;
 }
 
+// Strings are put together by appending: GCC 12 takes `"literal" + string` for an overlapping copy
+// (-Wrestrict) in optimised builds.
+std::string joined(std::initializer_list<std::string_view> parts)
+{
+    std::string text;
+    for (const std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+
 std::string quoted(const std::string& text)
 {
-    return "\"" + printableArgument(QString::fromLocal8Bit(text.c_str())) + "\"";
+    return joined({"\"", printableArgument(QString::fromLocal8Bit(text.c_str())), "\""});
 }
 
 // What the program was told to show the keypad on, for the message that it could not.
 std::string describeDisplay(int argc, char** argv)
 {
     std::string described;
-    const auto add = [&described](const std::string& what) { described += described.empty() ? what : ", " + what; };
+    const auto add = [&described](std::string_view name, const std::string& value) {
+        described = joined({described, described.empty() ? "" : ", ", name, " ", quoted(value)});
+    };
     if (const auto display = toolkitOption(argc, argv, "display")) {
-        add("-display " + quoted(*display));
+        add("-display", *display);
     } else {
-        add("DISPLAY " + quoted(qgetenv("DISPLAY").toStdString()));
+        add("DISPLAY", qgetenv("DISPLAY").toStdString());
     }
-    add("WAYLAND_DISPLAY " + quoted(qgetenv("WAYLAND_DISPLAY").toStdString()));
+    add("WAYLAND_DISPLAY", qgetenv("WAYLAND_DISPLAY").toStdString());
     if (const auto platform = toolkitOption(argc, argv, "platform")) {
-        add("-platform " + quoted(*platform));
+        add("-platform", *platform);
     } else {
-        add("QT_QPA_PLATFORM " + quoted(qgetenv("QT_QPA_PLATFORM").toStdString()));
+        add("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").toStdString());
     }
     return described;
 }
@@ -75,10 +90,10 @@ std::optional<std::string> toolkitOption(int argc, char** argv, const std::strin
     std::optional<std::string> value;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        for (const std::string& form : {"-" + name, "--" + name}) {
+        for (const std::string& form : {joined({"-", name}), joined({"--", name})}) {
             if (argument == form && i + 1 < argc) {
                 value = argv[i + 1];
-            } else if (argument.rfind(form + "=", 0) == 0) {
+            } else if (argument.rfind(joined({form, "="}), 0) == 0) {
                 value = argument.substr(form.size() + 1);
             }
         }

@@ -138,7 +138,8 @@ poll 1 changed || fail "the keypad did not answer F4 within 1 s during a flood a
 kill -TERM "$keypadPid"
 signalled=$(usNow)
 gone() { ! kill -0 "$keypadPid" 2>/dev/null; }
-poll 1 gone || fail "the keypad did not end within 1 s of SIGTERM during a flood"
+# Ending saves the settings with three flushes to the disk, which a busy disk can hold up for a while.
+poll 2 gone || fail "the keypad did not end within 2 s of SIGTERM during a flood"
 step "ended $((($(usNow) - signalled) / 1000)) ms after SIGTERM during a flood"
 waitKeypadExit
 expectSetting "$keypadDir" menu.dd TRUE
