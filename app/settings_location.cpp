@@ -2,6 +2,7 @@
 
 #include "app/directory_access.h"
 #include "settings/settings_store.h"
+#include "windows/toolkit/qt_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,10 +11,6 @@
 #include <QStandardPaths>
 
 namespace {
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool isMarkedInstalled(const QString& applicationDirectory)
 {
@@ -26,13 +23,13 @@ void seedDefaults(const QString& defaultsDirectory, const QString& userDirectory
 {
     QDir().mkpath(userDirectory);
     for (std::string_view name : {kMenuFile, kCapsFile, kShiftFile}) {
-        const QString target = QDir(userDirectory).filePath(fromView(name));
+        const QString target = QDir(userDirectory).filePath(qtText(name));
         // A symbolic link, even a dangling one, is the user's choice: the store replaces it on the next save.
         if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
             continue;
         }
         // QFile::copy writes a temporary file and renames it, so an interrupted copy leaves no torn file.
-        QFile::copy(QDir(defaultsDirectory).filePath(fromView(name)), target);
+        QFile::copy(QDir(defaultsDirectory).filePath(qtText(name)), target);
     }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "keypad/program_info.h"
 #include "windows/help/screen_fit.h"
 #include "windows/platform/stacking.h"
+#include "windows/toolkit/qt_text.h"
 #include "windows/toolkit/twips.h"
 
 #include <QCloseEvent>
@@ -50,9 +51,7 @@ AboutWindow::AboutWindow(QWidget* keypad, WindowStacking& stacking, int interval
     corsiva.setItalic(true);
     m_lblVersion->setFont(corsiva);
     QLabel* author = addLabel(frame, "lblAVerrick", twipsRect(1598, 2040, 2175, 255), "By: Ansel Verrick");
-    QLabel* web = addLabel(
-        frame, "lblWeb", twipsRect(3398, 2040, 1935, 255),
-        QString::fromUtf8(glyphward::kWebAddress.data(), static_cast<qsizetype>(glyphward::kWebAddress.size())));
+    QLabel* web = addLabel(frame, "lblWeb", twipsRect(3398, 2040, 1935, 255), qtText(glyphward::kWebAddress));
     // The small print in the 8-point sans-serif that dialogs use, so both credits fit their places.
     QFont small = font();
     small.setPointSize(8);

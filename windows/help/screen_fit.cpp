@@ -1,5 +1,7 @@
 #include "windows/help/screen_fit.h"
 
+#include "windows/toolkit/window_frame.h"
+
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
@@ -7,9 +9,6 @@
 #include <algorithm>
 
 namespace {
-// Title bar and borders assumed while the window manager has not framed the window yet.
-const QMargins kEstimatedFrame(4, 25, 4, 4);
-
 QRect freeArea(const QWidget* window, const QWidget* keypad)
 {
     QScreen* screen = keypad && keypad->screen() ? keypad->screen() : window->screen();

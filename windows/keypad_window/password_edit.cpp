@@ -3,6 +3,9 @@
 #include "windows/drag/drag_hand_over.h"
 #include "windows/drag/drag_payload.h"
 #include "windows/drag/drag_server.h"
+#include "windows/keypad_window/field_keys.h"
+#include "windows/keypad_window/password_edit_accessible.h"
+#include "windows/toolkit/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -25,86 +28,12 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
 QString maskOf(std::size_t characters)
 {
     return QString(static_cast<qsizetype>(characters), u'#');
 }
 
-// Assistive technology sees what the screen shows: the mask, one "#" per character, never the text. Through
-// the text interface a screen reader can count the characters and follow the caret and the selection; what
-// it asks to change there is ignored, as it could only move the caret within a mask.
-class PasswordEditAccessible : public QAccessibleWidget, public QAccessibleTextInterface
-{
-public:
-    explicit PasswordEditAccessible(PasswordEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface) {
-            return static_cast<QAccessibleTextInterface*>(this);
-        }
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value) {
-            return maskOf(field()->textLength());
-        }
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.editable = true;
-        s.passwordEdit = true;
-        s.selectableText = true;
-        return s;
-    }
-
-    // QAccessibleTextInterface, over the mask.
-    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-        if (selectionIndex == 0 && field()->selLength() > 0) {
-            *startOffset = static_cast<int>(field()->selStart());
-            *endOffset = static_cast<int>(field()->selStart() + field()->selLength());
-        }
-    }
-    int selectionCount() const override { return field()->selLength() > 0 ? 1 : 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return static_cast<int>(field()->caretPosition()); }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override
-    {
-        return maskOf(field()->textLength()).mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(field()->textLength()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-
-private:
-    const PasswordEdit* field() const { return static_cast<const PasswordEdit*>(widget()); }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(PasswordEdit::staticMetaObject.className()) && object && object->isWidgetType()) {
-        return new PasswordEditAccessible(static_cast<PasswordEdit*>(object));
-    }
-    return nullptr;
-}
+namespace {
 
 // The keypad logic's drop effects.
 int dropEffect(Qt::DropAction action)
@@ -122,39 +51,11 @@ int dropEffect(Qt::DropAction action)
     }
 }
 
-bool isClipboardKey(const QKeyEvent* event, Qt::KeyboardModifiers modifiers)
-{
-    const int key = event->key();
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
-        event->matches(QKeySequence::Paste)) {
-        return true;
-    }
-    if (key == Qt::Key_Copy || key == Qt::Key_Cut || key == Qt::Key_Paste) {
-        return true;
-    }
-    if (modifiers == Qt::ControlModifier && (key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V)) {
-        return true;
-    }
-    return key == Qt::Key_Insert && (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier);
-}
-
-// Only printable ASCII (0x20..0x7E) is typed into the field; any other character is ignored. The keypad's
-// glyphs are ASCII, and a character that the target may encode differently could make the password fail.
-bool isPrintableAscii(const QString& text)
-{
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
-}
-
 } // namespace
 
 PasswordEdit::PasswordEdit(QWidget* parent) : QWidget(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    installAccessibleFactory(passwordEditAccessible);
 
     QFont font(QStringLiteral("MS Sans Serif"), 12);
     font.setStyleHint(QFont::SansSerif);
@@ -337,18 +238,12 @@ void PasswordEdit::keyPressEvent(QKeyEvent* event)
             typed.append(static_cast<char>(c.unicode()));
         }
         edited(replaceSelection(typed.view()));
-        // The event's text is a piece of the password, in a buffer that the window system's event shares and
-        // that is freed without being overwritten. A text without a capacity is static data and no secret.
-        if (text.capacity() > 0) {
-            wipeMemory(const_cast<QChar*>(text.constData()), static_cast<std::size_t>(text.size()) * sizeof(QChar));
-        }
+        wipeEventText(text);
         return;
     }
     if (!shortcut && !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })) {
         // A character the keypad cannot take (é, £): refused audibly, not dropped without a sign.
-        if (text.capacity() > 0) {
-            wipeMemory(const_cast<QChar*>(text.constData()), static_cast<std::size_t>(text.size()) * sizeof(QChar));
-        }
+        wipeEventText(text);
         refuseCharacter();
         return;
     }

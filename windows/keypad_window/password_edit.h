@@ -10,6 +10,9 @@
 
 class QMimeData;
 
+// What the field shows for a text of that many characters, to the eye and to assistive technology alike.
+QString maskOf(std::size_t characters);
+
 // The masked password field. It holds the password only in a SecretText, shows one "#" per character,
 // never puts the text on the clipboard or the X11 selection, accepts no drops, and drags its selected text
 // out as a move by default.
