@@ -10,7 +10,6 @@
 #include "windows/platform/termination.h"
 
 #include <QGuiApplication>
-#include <QSessionManager>
 #include <atomic>
 #include <filesystem>
 #include <iostream>
@@ -58,17 +57,16 @@ int main(int argc, char** argv)
     DirectorySettingsStore settings(settingsDirectory(QCoreApplication::applicationDirPath()).toStdU16String(),
                                     diskSync, std::cerr);
     NativeStacking stacking;
-    HelpMenu help(stacking, QCoreApplication::applicationDirPath());
+    HelpMenu help(stacking, QCoreApplication::applicationDirPath(), terminationRequested);
     KeypadWindow keypad(settings, help, help, stacking);
     help.setKeypadWindow(&keypad);
 
-    // The session manager asks for this at every checkpoint and before a logout that the user may still
-    // cancel: the settings are saved, nothing is closed. SIGTERM, SIGHUP and SIGINT close the window.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &keypad, [&keypad] { keypad.saveSettings(); });
+    // SIGTERM, SIGHUP and SIGINT close the window.
     // Should the window thread be stuck when a signal asks the keypad to end, the last resort saves the settings
     // from another thread, with a store of its own and the values the keypad last held.
     auto latest = std::make_shared<std::atomic<int>>(0);
     keypad.setSettingsObserver([latest](const KeypadSettings& values) { latest->store(packed(values)); });
+    keypad.setShutDownClaim(claimShutDown);
     closeOnTermination(&keypad, [latest, directory = settings.directory()] {
         NativeFileSystem sync;
         DirectorySettingsStore store(directory, sync, std::cerr);

@@ -42,7 +42,7 @@ void Keypad::StartUp()
 void Keypad::ShutDown()
 {
     SaveSettings();
-    m_services.secondary.CloseAboutIfOpen();
+    m_services.secondary.CloseSecondaryWindows();
 }
 
 void Keypad::SaveSettings()

@@ -10,10 +10,12 @@ public:
     virtual void SetKeypadTopMost(bool on) = 0;
 };
 
-// The secondary windows that outlive no keypad: closing the keypad closes the About window.
+// The secondary windows that outlive no keypad.
 class SecondaryWindows
 {
 public:
     virtual ~SecondaryWindows() = default;
-    virtual void CloseAboutIfOpen() = 0;
+    // The keypad is closing: the About window closes if it is open, and whatever else the Help menu has open
+    // goes without doing more (a Contact box opens no mail program); nothing opens afterwards.
+    virtual void CloseSecondaryWindows() = 0;
 };

@@ -71,7 +71,7 @@ public:
     void OpenAbout() override { log.push_back("about"); }
 
     void SetKeypadTopMost(bool on) override { log.push_back(std::string("topmost ") + (on ? "on" : "off")); }
-    void CloseAboutIfOpen() override { log.push_back("close about"); }
+    void CloseSecondaryWindows() override { log.push_back("close about"); }
 
     bool ReadSetting(std::string_view fileName) override;
     void WriteSetting(std::string_view fileName, bool value) override;

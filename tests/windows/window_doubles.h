@@ -35,7 +35,7 @@ struct NullHelp : HelpCommands, SecondaryWindows
     void OpenLicense() override { log.push_back("license"); }
     void Contact() override { log.push_back("contact"); }
     void OpenAbout() override { log.push_back("about"); }
-    void CloseAboutIfOpen() override { log.push_back("close about"); }
+    void CloseSecondaryWindows() override { log.push_back("close about"); }
     std::vector<std::string> log;
 };
 

@@ -3,7 +3,7 @@
 #include "windows/help/rtf_text_document.h"
 #include "windows/help/screen_fit.h"
 #include "windows/platform/stacking.h"
-#include "windows/platform/termination.h"
+#include "windows/toolkit/accessibility.h"
 #include "windows/toolkit/twips.h"
 
 #include <QAccessible>
@@ -162,7 +162,7 @@ int DocumentViewer::heightSubtracted(ViewerKind kind)
 }
 
 DocumentViewer::DocumentViewer(ViewerKind kind, const QString& documentDirectory, QWidget* keypad,
-                               WindowStacking& stacking)
+                               WindowStacking& stacking, const std::function<bool()>& stopLoading)
     // A dialog, so that the window system knows the keypad owns it (transient for the keypad: no task-bar entry
     // of its own, kept with the keypad), as an owned modal form is.
     : QDialog(keypad, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -182,25 +182,21 @@ DocumentViewer::DocumentViewer(ViewerKind kind, const QString& documentDirectory
         placeOnKeypadScreen(this, keypad, QPoint(twipsToPixels(1155), twipsToPixels(345)));
     }
 
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(documentViewAccessible);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    installAccessibleFactory(documentViewAccessible);
     m_rtbMain->setObjectName("rtbMain");
     m_rtbMain->setReadOnly(true);
     m_rtbMain->setOpenLinks(false);
     m_rtbMain->setGeometry(kind == ViewerKind::Faq ? twipsRect(0, 0, 9975, 10095) : twipsRect(0, 60, 10215, 10935));
 
-    load(QDir(documentDirectory).filePath(documentName(kind)));
+    load(QDir(documentDirectory).filePath(documentName(kind)), stopLoading);
     setWindowTitle(caption(kind));
     fitView();
 }
 
-void DocumentViewer::load(const QString& path)
+void DocumentViewer::load(const QString& path, const std::function<bool()>& stopLoading)
 {
     // A document that takes long to build must not keep a closing program waiting.
-    m_rtbMain->setDocument(loadRtfDocument(path, m_rtbMain, terminationRequested));
+    m_rtbMain->setDocument(loadRtfDocument(path, m_rtbMain, stopLoading));
 }
 
 void DocumentViewer::fitView()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QTextBrowser;
 class WindowStacking;
@@ -20,7 +21,9 @@ class DocumentViewer : public QDialog
     Q_OBJECT
 
 public:
-    DocumentViewer(ViewerKind kind, const QString& documentDirectory, QWidget* keypad, WindowStacking& stacking);
+    // STOP_LOADING, when given, stops the building of a long document early, keeping what it has.
+    DocumentViewer(ViewerKind kind, const QString& documentDirectory, QWidget* keypad, WindowStacking& stacking,
+                   const std::function<bool()>& stopLoading = {});
 
     QTextBrowser* view() const { return m_rtbMain; }
 
@@ -38,7 +41,7 @@ protected:
     void done(int result) override;
 
 private:
-    void load(const QString& path);
+    void load(const QString& path, const std::function<bool()>& stopLoading);
     void fitView();
     void leaveBand();
 

@@ -4,14 +4,11 @@
 #include "windows/help/about_window.h"
 #include "windows/platform/mail_link.h"
 #include "windows/platform/stacking.h"
+#include "windows/toolkit/qt_text.h"
 
 #include <QMessageBox>
 
 namespace {
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Runs one step of a command whose steps each go ahead whatever became of the one before.
 template <typename Step> void ignoringFailure(Step step)
@@ -23,8 +20,8 @@ template <typename Step> void ignoringFailure(Step step)
 }
 } // namespace
 
-HelpMenu::HelpMenu(WindowStacking& stacking, QString documentDirectory)
-    : m_stacking(stacking), m_documentDirectory(std::move(documentDirectory)),
+HelpMenu::HelpMenu(WindowStacking& stacking, QString documentDirectory, std::function<bool()> stopLoading)
+    : m_stacking(stacking), m_documentDirectory(std::move(documentDirectory)), m_stopLoading(std::move(stopLoading)),
       m_aboutIntervalMs(AboutWindow::kDefaultIntervalMs)
 {}
 
@@ -32,12 +29,12 @@ QString HelpMenu::contactText()
 {
     return QStringLiteral("If you are reporting a error, please give me a detailed description of the error and "
                           "what you were doing when it occured.  Thank You!  ") +
-           fromView(glyphward::kSupportAddress);
+           qtText(glyphward::kSupportAddress);
 }
 
 QString HelpMenu::mailLink()
 {
-    return QStringLiteral("mailto:") + fromView(glyphward::kSupportAddress) + QStringLiteral("?subject=Glyphward User");
+    return QStringLiteral("mailto:") + qtText(glyphward::kSupportAddress) + QStringLiteral("?subject=Glyphward User");
 }
 
 void HelpMenu::Contact()
@@ -67,7 +64,7 @@ void HelpMenu::OpenAbout()
     m_stacking.SetTopMost(m_about, true);
 }
 
-void HelpMenu::CloseAboutIfOpen()
+void HelpMenu::CloseSecondaryWindows()
 {
     m_keypadShutDown = true;
     if (m_contactBox) {
@@ -82,7 +79,7 @@ void HelpMenu::OpenViewer(ViewerKind kind)
 {
     ignoringFailure([this] { m_stacking.SetTopMost(m_keypad, false); });
     ignoringFailure([this, kind] {
-        DocumentViewer viewer(kind, m_documentDirectory, m_keypad, m_stacking);
+        DocumentViewer viewer(kind, m_documentDirectory, m_keypad, m_stacking, m_stopLoading);
         viewer.exec();
     });
     // Only now that the viewer's window is gone: Windows keeps a window below the windows it owns, so while the

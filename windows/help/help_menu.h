@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QMessageBox;
 class QWidget;
@@ -17,7 +18,9 @@ class WindowStacking;
 class HelpMenu : public HelpCommands, public SecondaryWindows
 {
 public:
-    HelpMenu(WindowStacking& stacking, QString documentDirectory);
+    // STOP_LOADING, when given, says when a viewer is to stop building its document early: the program is
+    // being asked to end.
+    HelpMenu(WindowStacking& stacking, QString documentDirectory, std::function<bool()> stopLoading = {});
 
     void setKeypadWindow(QWidget* keypad) { m_keypad = keypad; }
     // For tests: how long the About window stays open.
@@ -29,9 +32,9 @@ public:
     void Contact() override;
     void OpenAbout() override;
 
-    // Run by the keypad's shut-down: besides the About window it dismisses an open Contact box, whose link is
+    // Run by the keypad's shut-down: closes the About window, and dismisses an open Contact box, whose link is
     // then not opened.
-    void CloseAboutIfOpen() override;
+    void CloseSecondaryWindows() override;
 
     static QString contactText();
     static QString mailLink();
@@ -44,6 +47,7 @@ private:
     QPointer<QWidget> m_keypad;
     QPointer<AboutWindow> m_about;
     QPointer<QMessageBox> m_contactBox;
+    std::function<bool()> m_stopLoading;
     bool m_keypadShutDown = false;
     int m_aboutIntervalMs;
 };

@@ -4,8 +4,9 @@
 #include "windows/drag/drag_server.h"
 #include "windows/keypad_window/password_edit.h"
 #include "windows/platform/stacking.h"
-#include "windows/platform/termination.h"
+#include "windows/toolkit/qt_text.h"
 #include "windows/toolkit/twips.h"
+#include "windows/toolkit/window_frame.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -26,10 +27,6 @@
 namespace {
 // Codes for the keys that the logic does not handle; never equal to a shortcut key's code.
 constexpr std::uint16_t kKeyCodeOther = 0xFFFF;
-
-// Title bar and borders assumed until the window system reports the real frame (before the window is
-// framed, without a window manager, offscreen).
-constexpr int kEstimatedFrameHeight = 25;
 
 std::uint16_t keyCodeFor(int qtKey)
 {
@@ -78,11 +75,6 @@ void announceRenamed(QObject* container, QAction* action)
         }
     }
 }
-
-QString qtText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 } // namespace
 
 KeypadWindow::KeypadWindow(SettingsStore& settings, HelpCommands& help, SecondaryWindows& secondary,
@@ -105,6 +97,9 @@ KeypadWindow::KeypadWindow(SettingsStore& settings, HelpCommands& help, Secondar
 
     // The window sees every key before the focused control does.
     qApp->installEventFilter(this);
+    // The desktop session asks for this at every checkpoint and before a logout that the user may still cancel:
+    // the settings are saved, nothing is closed.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { saveSettings(); });
 }
 
 KeypadWindow::~KeypadWindow()
@@ -232,7 +227,7 @@ void KeypadWindow::load()
     m_buttons.at("cmd1")->setFocus(Qt::OtherFocusReason);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(width() / 2, (height() + kEstimatedFrameHeight) / 2));
+        move(available.center() - QPoint(width() / 2, (height() + kEstimatedFrame.top()) / 2));
     }
 }
 
@@ -242,8 +237,7 @@ void KeypadWindow::unload()
         return;
     }
     m_unloaded = true;
-    // When the last resort of a termination is saving the settings already, the process is about to end.
-    if (claimShutDown()) {
+    if (!m_claimShutDown || m_claimShutDown()) {
         m_keypad->ShutDown();
     }
 }
@@ -348,7 +342,7 @@ int KeypadWindow::clientHeightFor(int outerTwips, int frameHeight, int menuBarHe
     const int keysBottom = twipsToPixels(lastVisible.top + lastVisible.height, scale);
     const int hiddenRowTop = twipsToPixels(controlLayout("cmdDelete").top, scale);
     const int keyArea =
-        twipsToPixels(outerTwips, scale) - (frameHeight > 0 ? frameHeight : kEstimatedFrameHeight) - menuBarHeight;
+        twipsToPixels(outerTwips, scale) - (frameHeight > 0 ? frameHeight : kEstimatedFrame.top()) - menuBarHeight;
     return std::clamp(keyArea, keysBottom, hiddenRowTop) + menuBarHeight;
 }
 

@@ -32,8 +32,9 @@ public:
     void load();
     // Shut-down; runs once, whatever closes the window first (the close event, the session's end).
     void unload();
-    // A desktop session's checkpoint (also the first step of a logout that may yet be cancelled): the
-    // settings are saved and nothing else changes; the real close still runs shut-down.
+    // A desktop session's checkpoint (also the first step of a logout that may yet be cancelled), which the
+    // window hears of from the application: the settings are saved and nothing else changes; the real close
+    // still runs shut-down.
     void saveSettings();
 
     Keypad& keypad() { return *m_keypad; }
@@ -41,6 +42,9 @@ public:
     // Told the settings after start-up and after everything that may change them.
     using SettingsObserver = std::function<void(const KeypadSettings&)>;
     void setSettingsObserver(SettingsObserver observer) { m_settingsObserver = std::move(observer); }
+    // Asked as shut-down begins whether it is still to save the settings: not when something else is saving
+    // them already, as the process is about to end. Saves unless told otherwise.
+    void setShutDownClaim(std::function<bool()> claim) { m_claimShutDown = std::move(claim); }
     PasswordEdit* field() const { return m_field; }
 
     // KeypadView
@@ -86,6 +90,7 @@ private:
     int m_outerHeightTwips = 0;
     double m_scale = 1.0;
     SettingsObserver m_settingsObserver;
+    std::function<bool()> m_claimShutDown;
     bool m_loaded = false;
     bool m_unloaded = false;
 };

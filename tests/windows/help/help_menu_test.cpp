@@ -219,8 +219,42 @@ TEST_F(HelpMenuTest, SecondaryWindowsLieWhollyOnTheKeypadsScreenFrameIncluded)
     ASSERT_NE(help.aboutWindow(), nullptr);
     EXPECT_TRUE(area.contains(help.aboutWindow()->frameGeometry()));
     EXPECT_EQ(help.aboutWindow()->pos(), area.topLeft() + QPoint(264, 92));
-    help.CloseAboutIfOpen();
+    help.CloseSecondaryWindows();
     keypad.hide();
+}
+
+TEST(HelpMenuStop, AViewerStopsBuildingItsDocumentWhenTheProgramIsToEnd)
+{
+    // A document of many runs, whose building asks now and then whether to stop.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(DocumentViewer::documentName(ViewerKind::Faq)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi ");
+    for (int i = 0; i < 5000; ++i) {
+        file.write(i % 2 ? "{\\b w} " : "{\\i w} ");
+    }
+    file.write("\\par}");
+    file.close();
+
+    const auto charactersShown = [&dir](std::function<bool()> stop) {
+        MemorySettings settings;
+        RecordingStacking stacking;
+        HelpMenu help(stacking, dir.path(), std::move(stop));
+        KeypadWindow keypad(settings, help, help, stacking);
+        help.setKeypadWindow(&keypad);
+        keypad.load();
+        int characters = -1;
+        whenModal([&characters](QWidget* modal) {
+            characters = modal->findChild<QTextBrowser*>("rtbMain")->document()->characterCount();
+            modal->close();
+        });
+        help.OpenFaq();
+        return characters;
+    };
+    const int whole = charactersShown({});
+    const int stopped = charactersShown([] { return true; });
+    EXPECT_GT(whole, 10000);
+    EXPECT_LT(stopped, whole / 10);
 }
 
 TEST_F(HelpMenuTest, AMissingDocumentIsNamedInTheView)
@@ -302,9 +336,21 @@ TEST_F(HelpMenuTest, ClosingTheKeypadWhileContactAsksOpensNoMailLink)
     ASSERT_TRUE(catcher.isReady());
     // As a termination signal does: the keypad closes from the event loop that the box runs.
     whenModal([this](QWidget*) { keypad.close(); });
+    // A box left up would keep the command waiting for ever: dismissed here after a while, and the test fails.
+    bool leftUp = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&leftUp] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            leftUp = true;
+            modal->close();
+        }
+    });
+    watchdog.start(5000);
 
     keypad.keypad().commands.MenuClicked(MenuItem::HelpContact);
 
+    EXPECT_FALSE(leftUp) << "closing the keypad left the Contact box up";
     EXPECT_TRUE(catcher.links(1000).isEmpty());
     EXPECT_EQ(settings.writes.size(), 3u) << "the settings were saved";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

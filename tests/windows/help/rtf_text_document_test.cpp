@@ -83,9 +83,10 @@ QString joinedText(const QTextDocument& document)
     return text;
 }
 
-TEST(RtfTextDocument, ManyRunsInOneParagraphLoadInTimeInProportion)
+TEST(RtfTextDocument, ManyRunsInOneParagraphLoadInTime)
 {
-    // Built one insertion at a time with a layout after each, 20,000 runs took over 20 s here.
+    // Built one insertion at a time with a layout after each, 20,000 runs took over 20 s here (35 s with the
+    // paragraph broken up as it is now: the cost is in proportion, only far larger).
     const std::string rtf = runsDocument(20000);
     QElapsedTimer clock;
     clock.start();
@@ -306,7 +307,7 @@ TEST(RtfTextDocument, AnOptionalHyphenIsWhereALongWordMayBreak)
     EXPECT_EQ(block.layout()->lineAt(0).textLength(), 8) << "broken after Zeichen and its hyphen";
 }
 
-TEST(RtfTextDocument, ManyTableRowsLoadInTimeInProportion)
+TEST(RtfTextDocument, ManyTableRowsLoadInTime)
 {
     const struct
     {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -339,18 +340,24 @@ TEST_F(KeypadWindowTest, EscClosesAndSavesOnceAndTheNextStartRestores)
     EXPECT_EQ(button("cmdZ")->text(), "Z");
 }
 
+// A checkpoint of the desktop session, as the session manager's request reaches the application.
+void sessionCheckpoint()
+{
+    QGuiApplicationPrivate::instance()->commitData();
+}
+
 TEST_F(KeypadWindowTest, SessionCheckpointsSaveTheSettingsAndChangeNothingElse)
 {
     open(true, false, false);
     press(Qt::Key_F2);
-    window->saveSettings();
+    sessionCheckpoint();
     EXPECT_EQ(settings.writes, (std::vector<std::string>{"menu.dd", "caps.dd", "shift.dd"}));
     EXPECT_TRUE(settings.values.at("caps.dd"));
     EXPECT_TRUE(help.log.empty()) << "the About window stays open";
     EXPECT_TRUE(window->isVisible());
 
     press(Qt::Key_F3);
-    window->saveSettings();
+    sessionCheckpoint();
     EXPECT_EQ(settings.writes.size(), 6u);
     EXPECT_TRUE(settings.values.at("shift.dd"));
 
@@ -359,7 +366,7 @@ TEST_F(KeypadWindowTest, SessionCheckpointsSaveTheSettingsAndChangeNothingElse)
     EXPECT_EQ(settings.writes.size(), 9u) << "the real close still saves";
     EXPECT_FALSE(settings.values.at("caps.dd"));
     EXPECT_EQ(help.log, std::vector<std::string>{"close about"});
-    window->saveSettings();
+    sessionCheckpoint();
     window->unload();
     EXPECT_EQ(settings.writes.size(), 9u) << "nothing after shut-down";
 }
