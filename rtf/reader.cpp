@@ -22,7 +22,8 @@ constexpr std::size_t kParagraphCharge = 128;
 constexpr std::size_t kMaxFonts = 4096;
 constexpr std::size_t kMaxFontNameBytes = 256;
 constexpr std::size_t kMaxColours = 4096;
-constexpr int kMaxIndent = 31680; // 22 inches in twips, the widest page word processors allow
+// 22 inches, the widest page word processors allow: no indent, spacing or cell edge needs more.
+constexpr int kWidestPageTwips = 31680;
 constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kDefaultCodePage = 1252;
@@ -846,19 +847,19 @@ private:
             s.para.alignment = Alignment::Justified;
             break;
         case Action::LeftIndent:
-            s.para.leftIndent = std::clamp(p, -kMaxIndent, kMaxIndent);
+            s.para.leftIndent = std::clamp(p, -kWidestPageTwips, kWidestPageTwips);
             break;
         case Action::RightIndent:
-            s.para.rightIndent = std::clamp(p, -kMaxIndent, kMaxIndent);
+            s.para.rightIndent = std::clamp(p, -kWidestPageTwips, kWidestPageTwips);
             break;
         case Action::FirstLineIndent:
-            s.para.firstLineIndent = std::clamp(p, -kMaxIndent, kMaxIndent);
+            s.para.firstLineIndent = std::clamp(p, -kWidestPageTwips, kWidestPageTwips);
             break;
         case Action::SpaceBefore:
-            s.para.spaceBefore = std::clamp(p, 0, kMaxIndent);
+            s.para.spaceBefore = std::clamp(p, 0, kWidestPageTwips);
             break;
         case Action::SpaceAfter:
-            s.para.spaceAfter = std::clamp(p, 0, kMaxIndent);
+            s.para.spaceAfter = std::clamp(p, 0, kWidestPageTwips);
             break;
         case Action::InTable:
             s.para.inTable = on;
@@ -868,7 +869,7 @@ private:
             break;
         case Action::CellEdge:
             if (m_rowEdges.size() < kMaxCellsPerRow) {
-                m_rowEdges.push_back(std::clamp(p, -kMaxIndent, kMaxIndent));
+                m_rowEdges.push_back(std::clamp(p, -kWidestPageTwips, kWidestPageTwips));
             }
             break;
         case Action::Par:
