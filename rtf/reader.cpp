@@ -1,11 +1,11 @@
 #include "rtf/reader.h"
 
 #include "rtf/codepages.h"
+#include "rtf/control_words.h"
 #include "rtf/lexer.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -102,298 +102,6 @@ int charsetCodePage(int charset)
     default:
         return 0;
     }
-}
-
-enum class Action
-{
-    Character,
-    SkipDestination,
-    FontTable,
-    ColourTable,
-    Ansi,
-    Mac,
-    Pc,
-    Pca,
-    AnsiCodePage,
-    DefaultFont,
-    Font,
-    FontCharset,
-    FontCodePage,
-    Red,
-    Green,
-    Blue,
-    Plain,
-    Bold,
-    Italic,
-    Underline,
-    UnderlineNone,
-    Strike,
-    FontSize,
-    Colour,
-    Hidden,
-    Pard,
-    AlignLeft,
-    AlignCentre,
-    AlignRight,
-    AlignJustified,
-    LeftIndent,
-    RightIndent,
-    FirstLineIndent,
-    SpaceBefore,
-    SpaceAfter,
-    InTable,
-    RowDefaults,
-    CellEdge,
-    Par,
-    Line,
-    Tab,
-    Break,
-    Cell,
-    Row,
-    NestedCell,
-    NestedRow,
-    Unicode,
-    UnicodeSkip,
-};
-
-struct WordEntry
-{
-    std::string_view name;
-    Action action;
-    char32_t character = 0;
-};
-
-// Sorted by name. Destinations listed as skipped carry no text worth showing (or hold text meant only for
-// readers that ignore the rest of the group); words not listed are ignored with their parameter.
-constexpr WordEntry kWords[] = {
-    {"aftncn", Action::SkipDestination},
-    {"aftnsep", Action::SkipDestination},
-    {"aftnsepc", Action::SkipDestination},
-    {"annotation", Action::SkipDestination},
-    {"ansi", Action::Ansi},
-    {"ansicpg", Action::AnsiCodePage},
-    {"atnauthor", Action::SkipDestination},
-    {"atndate", Action::SkipDestination},
-    {"atnicn", Action::SkipDestination},
-    {"atnid", Action::SkipDestination},
-    {"atnparent", Action::SkipDestination},
-    {"atnref", Action::SkipDestination},
-    {"atntime", Action::SkipDestination},
-    {"atrfend", Action::SkipDestination},
-    {"atrfstart", Action::SkipDestination},
-    {"author", Action::SkipDestination},
-    {"b", Action::Bold},
-    {"background", Action::SkipDestination},
-    {"bkmkend", Action::SkipDestination},
-    {"bkmkstart", Action::SkipDestination},
-    {"blipuid", Action::SkipDestination},
-    {"blue", Action::Blue},
-    {"bullet", Action::Character, 0x2022},
-    {"buptim", Action::SkipDestination},
-    {"category", Action::SkipDestination},
-    {"cell", Action::Cell},
-    {"cellx", Action::CellEdge},
-    {"cf", Action::Colour},
-    {"colorschememapping", Action::SkipDestination},
-    {"colortbl", Action::ColourTable},
-    {"column", Action::Break},
-    {"comment", Action::SkipDestination},
-    {"company", Action::SkipDestination},
-    {"cpg", Action::FontCodePage},
-    {"creatim", Action::SkipDestination},
-    {"datafield", Action::SkipDestination},
-    {"datastore", Action::SkipDestination},
-    {"defchp", Action::SkipDestination},
-    {"deff", Action::DefaultFont},
-    {"defpap", Action::SkipDestination},
-    {"do", Action::SkipDestination},
-    {"doccomm", Action::SkipDestination},
-    {"docvar", Action::SkipDestination},
-    {"dptxbxtext", Action::SkipDestination},
-    {"emdash", Action::Character, 0x2014},
-    {"emspace", Action::Character, 0x2003},
-    {"endash", Action::Character, 0x2013},
-    {"enspace", Action::Character, 0x2002},
-    {"f", Action::Font},
-    {"falt", Action::SkipDestination},
-    {"fchars", Action::SkipDestination},
-    {"fcharset", Action::FontCharset},
-    {"ffdeftext", Action::SkipDestination},
-    {"ffentrymcr", Action::SkipDestination},
-    {"ffexitmcr", Action::SkipDestination},
-    {"ffformat", Action::SkipDestination},
-    {"ffhelptext", Action::SkipDestination},
-    {"ffname", Action::SkipDestination},
-    {"ffstattext", Action::SkipDestination},
-    {"fi", Action::FirstLineIndent},
-    {"file", Action::SkipDestination},
-    {"filetbl", Action::SkipDestination},
-    {"fldinst", Action::SkipDestination},
-    {"fontemb", Action::SkipDestination},
-    {"fontfile", Action::SkipDestination},
-    {"fonttbl", Action::FontTable},
-    {"footer", Action::SkipDestination},
-    {"footerf", Action::SkipDestination},
-    {"footerl", Action::SkipDestination},
-    {"footerr", Action::SkipDestination},
-    {"footnote", Action::SkipDestination},
-    {"formfield", Action::SkipDestination},
-    {"fs", Action::FontSize},
-    {"ftncn", Action::SkipDestination},
-    {"ftnsep", Action::SkipDestination},
-    {"ftnsepc", Action::SkipDestination},
-    {"generator", Action::SkipDestination},
-    {"green", Action::Green},
-    {"header", Action::SkipDestination},
-    {"headerf", Action::SkipDestination},
-    {"headerl", Action::SkipDestination},
-    {"headerr", Action::SkipDestination},
-    {"i", Action::Italic},
-    {"info", Action::SkipDestination},
-    {"intbl", Action::InTable},
-    {"keywords", Action::SkipDestination},
-    {"latentstyles", Action::SkipDestination},
-    {"lchars", Action::SkipDestination},
-    {"ldblquote", Action::Character, 0x201C},
-    {"li", Action::LeftIndent},
-    {"lin", Action::LeftIndent},
-    {"line", Action::Line},
-    {"listoverridetable", Action::SkipDestination},
-    {"listpicture", Action::SkipDestination},
-    {"listtable", Action::SkipDestination},
-    {"lquote", Action::Character, 0x2018},
-    {"ltrmark", Action::Character, 0x200E},
-    {"mac", Action::Mac},
-    {"mmath", Action::SkipDestination},
-    {"mmathPr", Action::SkipDestination},
-    {"nestcell", Action::NestedCell},
-    {"nestrow", Action::NestedRow},
-    {"nesttableprops", Action::SkipDestination},
-    {"nextfile", Action::SkipDestination},
-    {"nonesttables", Action::SkipDestination},
-    {"nonshppict", Action::SkipDestination},
-    {"objalias", Action::SkipDestination},
-    {"objclass", Action::SkipDestination},
-    {"objdata", Action::SkipDestination},
-    {"object", Action::SkipDestination},
-    {"objname", Action::SkipDestination},
-    {"objsect", Action::SkipDestination},
-    {"objtime", Action::SkipDestination},
-    {"oldcprops", Action::SkipDestination},
-    {"oldpprops", Action::SkipDestination},
-    {"oldsprops", Action::SkipDestination},
-    {"oldtprops", Action::SkipDestination},
-    {"operator", Action::SkipDestination},
-    {"page", Action::Break},
-    {"panose", Action::SkipDestination},
-    {"par", Action::Par},
-    {"pard", Action::Pard},
-    {"password", Action::SkipDestination},
-    {"passwordhash", Action::SkipDestination},
-    {"pc", Action::Pc},
-    {"pca", Action::Pca},
-    {"pgdsctbl", Action::SkipDestination},
-    {"pgptbl", Action::SkipDestination},
-    {"pict", Action::SkipDestination},
-    {"plain", Action::Plain},
-    {"pn", Action::SkipDestination},
-    {"pnseclvl", Action::SkipDestination},
-    {"pntxta", Action::SkipDestination},
-    {"pntxtb", Action::SkipDestination},
-    {"printim", Action::SkipDestination},
-    {"private", Action::SkipDestination},
-    {"protusertbl", Action::SkipDestination},
-    {"pxe", Action::SkipDestination},
-    {"qc", Action::AlignCentre},
-    {"qd", Action::AlignJustified},
-    {"qj", Action::AlignJustified},
-    {"ql", Action::AlignLeft},
-    {"qmspace", Action::Character, 0x2005},
-    {"qr", Action::AlignRight},
-    {"rdblquote", Action::Character, 0x201D},
-    {"red", Action::Red},
-    {"result", Action::SkipDestination},
-    {"revtbl", Action::SkipDestination},
-    {"revtim", Action::SkipDestination},
-    {"ri", Action::RightIndent},
-    {"rin", Action::RightIndent},
-    {"row", Action::Row},
-    {"rquote", Action::Character, 0x2019},
-    {"rsidtbl", Action::SkipDestination},
-    {"rtlmark", Action::Character, 0x200F},
-    {"rxe", Action::SkipDestination},
-    {"sa", Action::SpaceAfter},
-    {"sb", Action::SpaceBefore},
-    {"sect", Action::Break},
-    {"shp", Action::SkipDestination},
-    {"shpgrp", Action::SkipDestination},
-    {"shpinst", Action::SkipDestination},
-    {"shppict", Action::SkipDestination},
-    {"shprslt", Action::SkipDestination},
-    {"shptxt", Action::SkipDestination},
-    {"sn", Action::SkipDestination},
-    {"sp", Action::SkipDestination},
-    {"strike", Action::Strike},
-    {"striked", Action::Strike},
-    {"stylesheet", Action::SkipDestination},
-    {"subject", Action::SkipDestination},
-    {"sv", Action::SkipDestination},
-    {"tab", Action::Tab},
-    {"tc", Action::SkipDestination},
-    {"template", Action::SkipDestination},
-    {"themedata", Action::SkipDestination},
-    {"title", Action::SkipDestination},
-    {"trowd", Action::RowDefaults},
-    {"txe", Action::SkipDestination},
-    {"u", Action::Unicode},
-    {"uc", Action::UnicodeSkip},
-    {"ud", Action::SkipDestination},
-    {"ul", Action::Underline},
-    {"uld", Action::Underline},
-    {"uldash", Action::Underline},
-    {"uldashd", Action::Underline},
-    {"uldashdd", Action::Underline},
-    {"uldb", Action::Underline},
-    {"ulhwave", Action::Underline},
-    {"ulldash", Action::Underline},
-    {"ulnone", Action::UnderlineNone},
-    {"ulth", Action::Underline},
-    {"ulthd", Action::Underline},
-    {"ulthdash", Action::Underline},
-    {"ulthdashd", Action::Underline},
-    {"ulthdashdd", Action::Underline},
-    {"ulthldash", Action::Underline},
-    {"ululdbwave", Action::Underline},
-    {"ulw", Action::Underline},
-    {"ulwave", Action::Underline},
-    {"upr", Action::SkipDestination},
-    {"userprops", Action::SkipDestination},
-    {"v", Action::Hidden},
-    {"wgrffmtfilter", Action::SkipDestination},
-    {"windowcaption", Action::SkipDestination},
-    {"writereservation", Action::SkipDestination},
-    {"writereservhash", Action::SkipDestination},
-    {"xe", Action::SkipDestination},
-    {"xform", Action::SkipDestination},
-    {"xmlattrname", Action::SkipDestination},
-    {"xmlattrvalue", Action::SkipDestination},
-    {"xmlclose", Action::SkipDestination},
-    {"xmlname", Action::SkipDestination},
-    {"xmlnstbl", Action::SkipDestination},
-    {"xmlopen", Action::SkipDestination},
-    {"zwbo", Action::Character, 0x200B},
-    {"zwj", Action::Character, 0x200D},
-    {"zwnj", Action::Character, 0x200C},
-};
-
-static_assert(std::is_sorted(std::begin(kWords), std::end(kWords),
-                             [](const WordEntry& a, const WordEntry& b) { return a.name < b.name; }));
-
-const WordEntry* findWord(std::string_view name)
-{
-    const auto* found = std::lower_bound(std::begin(kWords), std::end(kWords), name,
-                                         [](const WordEntry& entry, std::string_view n) { return entry.name < n; });
-    return found != std::end(kWords) && found->name == name ? found : nullptr;
 }
 
 enum class Destination
@@ -598,24 +306,24 @@ private:
         GroupState& s = state();
 
         switch (entry->action) {
-        case Action::SkipDestination:
+        case WordAction::SkipDestination:
             skipDestination();
             return;
-        case Action::FontTable:
+        case WordAction::FontTable:
             s.destination = Destination::FontTable;
             return;
-        case Action::ColourTable:
+        case WordAction::ColourTable:
             s.destination = Destination::ColourTable;
             return;
-        case Action::Unicode:
+        case WordAction::Unicode:
             if (token.hasParameter) {
                 unicode(p);
             }
             return;
-        case Action::UnicodeSkip:
+        case WordAction::UnicodeSkip:
             s.unicodeSkip = std::max(p, 0);
             return;
-        case Action::Character:
+        case WordAction::Character:
             character(entry->character);
             return;
         default:
@@ -629,15 +337,15 @@ private:
         if (s.destination == Destination::ColourTable) {
             const int component = std::clamp(p, 0, 255);
             switch (entry->action) {
-            case Action::Red:
+            case WordAction::Red:
                 m_red = component;
                 m_colourGiven = true;
                 break;
-            case Action::Green:
+            case WordAction::Green:
                 m_green = component;
                 m_colourGiven = true;
                 break;
-            case Action::Blue:
+            case WordAction::Blue:
                 m_blue = component;
                 m_colourGiven = true;
                 break;
@@ -647,114 +355,114 @@ private:
             return;
         }
         switch (entry->action) {
-        case Action::Ansi:
+        case WordAction::Ansi:
             m_codePage = kDefaultCodePage;
             break;
-        case Action::Mac:
-        case Action::Pc:
-        case Action::Pca:
+        case WordAction::Mac:
+        case WordAction::Pc:
+        case WordAction::Pca:
             m_codePage = kUnsupportedCodePage;
             break;
-        case Action::AnsiCodePage:
+        case WordAction::AnsiCodePage:
             m_codePage = p > 0 ? p : kDefaultCodePage;
             break;
-        case Action::DefaultFont:
+        case WordAction::DefaultFont:
             m_defaultFont = p;
             break;
-        case Action::Font:
+        case WordAction::Font:
             s.chars.font = p;
             break;
-        case Action::Plain:
+        case WordAction::Plain:
             s.chars = CharState{};
             break;
-        case Action::Bold:
+        case WordAction::Bold:
             s.chars.bold = on;
             break;
-        case Action::Italic:
+        case WordAction::Italic:
             s.chars.italic = on;
             break;
-        case Action::Underline:
+        case WordAction::Underline:
             s.chars.underline = on;
             break;
-        case Action::UnderlineNone:
+        case WordAction::UnderlineNone:
             s.chars.underline = false;
             break;
-        case Action::Strike:
+        case WordAction::Strike:
             s.chars.strikeThrough = on;
             break;
-        case Action::Hidden:
+        case WordAction::Hidden:
             s.chars.hidden = on;
             break;
-        case Action::FontSize:
+        case WordAction::FontSize:
             s.chars.halfPoints = p > 0 ? std::clamp(p, 2, kMaxHalfPoints) : kDefaultHalfPoints;
             break;
-        case Action::Colour:
+        case WordAction::Colour:
             s.chars.colour = p;
             break;
-        case Action::Pard:
+        case WordAction::Pard:
             s.para = ParaState{};
             break;
-        case Action::AlignLeft:
+        case WordAction::AlignLeft:
             s.para.alignment = Alignment::Left;
             break;
-        case Action::AlignCentre:
+        case WordAction::AlignCentre:
             s.para.alignment = Alignment::Centre;
             break;
-        case Action::AlignRight:
+        case WordAction::AlignRight:
             s.para.alignment = Alignment::Right;
             break;
-        case Action::AlignJustified:
+        case WordAction::AlignJustified:
             s.para.alignment = Alignment::Justified;
             break;
-        case Action::LeftIndent:
+        case WordAction::LeftIndent:
             s.para.leftIndent = std::clamp(p, -kWidestPageTwips, kWidestPageTwips);
             break;
-        case Action::RightIndent:
+        case WordAction::RightIndent:
             s.para.rightIndent = std::clamp(p, -kWidestPageTwips, kWidestPageTwips);
             break;
-        case Action::FirstLineIndent:
+        case WordAction::FirstLineIndent:
             s.para.firstLineIndent = std::clamp(p, -kWidestPageTwips, kWidestPageTwips);
             break;
-        case Action::SpaceBefore:
+        case WordAction::SpaceBefore:
             s.para.spaceBefore = std::clamp(p, 0, kWidestPageTwips);
             break;
-        case Action::SpaceAfter:
+        case WordAction::SpaceAfter:
             s.para.spaceAfter = std::clamp(p, 0, kWidestPageTwips);
             break;
-        case Action::InTable:
+        case WordAction::InTable:
             s.para.inTable = on;
             break;
-        case Action::RowDefaults:
+        case WordAction::RowDefaults:
             m_rowEdges.clear();
             break;
-        case Action::CellEdge:
+        case WordAction::CellEdge:
             if (m_rowEdges.size() < kMaxCellsPerRow) {
                 m_rowEdges.push_back(std::clamp(p, -kWidestPageTwips, kWidestPageTwips));
             }
             break;
-        case Action::Par:
+        case WordAction::Par:
             paragraphBreak();
             break;
-        case Action::Break:
+        case WordAction::Break:
             finishParagraph();
             break;
-        case Action::Line:
+        case WordAction::Line:
             append("\n");
             break;
-        case Action::Tab:
+        case WordAction::Tab:
             append("\t");
             break;
-        case Action::Cell:
+        case WordAction::Cell:
             m_rowOpen = true;
             ++m_separatorsOwed;
             break;
-        case Action::Row:
+        case WordAction::Row:
             endRow();
             break;
-        case Action::NestedCell:
+        case WordAction::NestedCell:
             append("\t");
             break;
-        case Action::NestedRow:
+        case WordAction::NestedRow:
             append("\n");
             break;
         default:
@@ -762,20 +470,20 @@ private:
         }
     }
 
-    void fontTableWord(Action action, const Token& token)
+    void fontTableWord(WordAction action, const Token& token)
     {
         switch (action) {
-        case Action::Font:
+        case WordAction::Font:
             commitFont();
             m_pendingFontNumber = token.parameter;
             m_pendingFont = Font{};
             break;
-        case Action::FontCharset:
+        case WordAction::FontCharset:
             if (m_pendingFont) {
                 m_pendingFont->codePage = charsetCodePage(token.parameter);
             }
             break;
-        case Action::FontCodePage:
+        case WordAction::FontCodePage:
             if (m_pendingFont && token.parameter > 0) {
                 m_pendingFont->codePage = token.parameter;
             }
