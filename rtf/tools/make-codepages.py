@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes rtf/codepages.cpp: the upper halves (0x80..0xFF) of the Windows code pages 1250 to 1258.
+"""Writes rtf/codepage_tables.cpp: the upper halves (0x80..0xFF) of the Windows code pages 1250 to 1258.
 
 The tables come from Python's own codecs, so that the reader needs no conversion library at run time.
 Bytes a code page leaves undefined map to U+FFFD.
 
-    rtf/tools/make-codepages.py > rtf/codepages.cpp && clang-format -i rtf/codepages.cpp
+    rtf/tools/make-codepages.py > rtf/codepage_tables.cpp && clang-format -i rtf/codepage_tables.cpp
 """
 
 import codecs
