@@ -25,9 +25,6 @@ constexpr std::size_t kMaxColours = 4096;
 constexpr int kWidestPageTwips = 31680;
 constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultHalfPoints = 24;
-constexpr int kDefaultCodePage = 1252;
-constexpr int kSymbolCodePage = 42; // Windows' own number for the symbol "code page"
-constexpr int kUnsupportedCodePage = -1;
 
 void appendUtf8(std::string& out, char32_t c)
 {
@@ -45,62 +42,6 @@ void appendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Symbol fonts have no code page. The bytes that matter in a help text are the list bullets word processors
-// take from Symbol (0xB7) and Wingdings (0xA7); the rest is left as the Western code page has it.
-char32_t decodeSymbolByte(unsigned char byte)
-{
-    switch (byte) {
-    case 0xB7:
-        return 0x2022;
-    case 0xA7:
-        return 0x25AA;
-    default:
-        return decodeWindowsByte(kDefaultCodePage, byte);
-    }
-}
-
-char32_t decodeByte(int codePage, unsigned char byte)
-{
-    return codePage == kSymbolCodePage ? decodeSymbolByte(byte) : decodeWindowsByte(codePage, byte);
-}
-
-// 0 means "the document's code page".
-int charsetCodePage(int charset)
-{
-    switch (charset) {
-    case 2:
-        return kSymbolCodePage;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 238:
-        return 1250;
-    case 77:  // Mac Roman
-    case 128: // Shift-JIS
-    case 129: // Hangul
-    case 130: // Johab
-    case 134: // GB 2312
-    case 136: // Big5
-    case 222: // Thai
-    case 254: // PC 437
-    case 255: // OEM
-        return kUnsupportedCodePage;
-    default:
-        return 0;
     }
 }
 
