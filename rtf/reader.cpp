@@ -2,6 +2,7 @@
 
 #include "rtf/codepages.h"
 #include "rtf/control_words.h"
+#include "rtf/document_builder.h"
 #include "rtf/lexer.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@
 namespace rtf {
 namespace {
 
-// What a run or a paragraph costs against kMaxOutputBytes besides its text: about its size in memory.
-constexpr std::size_t kRunCharge = 128;
-constexpr std::size_t kParagraphCharge = 128;
 constexpr std::size_t kMaxFonts = 4096;
 constexpr std::size_t kMaxFontNameBytes = 256;
 constexpr std::size_t kMaxColours = 4096;
@@ -66,21 +64,10 @@ struct CharState
     bool operator==(const CharState&) const = default;
 };
 
-struct ParaState
-{
-    Alignment alignment = Alignment::Left;
-    int leftIndent = 0;
-    int rightIndent = 0;
-    int firstLineIndent = 0;
-    int spaceBefore = 0;
-    int spaceAfter = 0;
-    bool inTable = false;
-};
-
 struct GroupState
 {
     CharState chars;
-    ParaState para;
+    ParagraphFormat para;
     Destination destination = Destination::Body;
     int unicodeSkip = 1;
 };
@@ -91,15 +78,15 @@ struct Font
     int codePage = 0; // 0: the document's
 };
 
-class Parser
+class Parser : private RunFormats
 {
 public:
-    explicit Parser(std::string_view input) : m_lexer(input) {}
+    explicit Parser(std::string_view input) : m_lexer(input), m_builder(*this) {}
 
     Result run()
     {
         m_groups.reserve(64);
-        while (!m_done && !m_stopped) {
+        while (!m_done && !m_builder.stopped()) {
             const Token token = m_lexer.next();
             if (token.kind == Token::Kind::End) {
                 break;
@@ -115,12 +102,9 @@ public:
             handle(token);
         }
         flushSurrogate();
-        if (!m_paragraph.runs.empty() || m_rowOpen) {
-            finishParagraph();
-        }
         Result result;
-        result.document = std::move(m_document);
-        result.truncated = m_stopped;
+        result.document = m_builder.finish(state().para);
+        result.truncated = m_builder.stopped();
         return result;
     }
 
@@ -341,7 +325,7 @@ private:
             s.chars.colour = p;
             break;
         case WordAction::Pard:
-            s.para = ParaState{};
+            s.para = ParagraphFormat{};
             break;
         case WordAction::AlignLeft:
             s.para.alignment = Alignment::Left;
@@ -374,12 +358,10 @@ private:
             s.para.inTable = on;
             break;
         case WordAction::RowDefaults:
-            m_rowEdges.clear();
+            m_builder.resetCellEdges();
             break;
         case WordAction::CellEdge:
-            if (m_rowEdges.size() < kMaxCellsPerRow) {
-                m_rowEdges.push_back(std::clamp(p, -kWidestPageTwips, kWidestPageTwips));
-            }
+            m_builder.addCellEdge(std::clamp(p, -kWidestPageTwips, kWidestPageTwips));
             break;
         case WordAction::Par:
             paragraphBreak();
@@ -394,11 +376,12 @@ private:
             append("\t");
             break;
         case WordAction::Cell:
-            m_rowOpen = true;
-            ++m_separatorsOwed;
+            m_builder.endCell();
             break;
         case WordAction::Row:
-            endRow();
+            if (m_builder.closeRow()) {
+                finishParagraph();
+            }
             break;
         case WordAction::NestedCell:
             append("\t");
@@ -555,42 +538,7 @@ private:
     void append(std::string_view text)
     {
         flushSurrogate();
-        if (state().para.inTable) {
-            m_rowOpen = true;
-        }
-        if (m_separatorsOwed > 0) {
-            const std::size_t owed = m_separatorsOwed;
-            m_separatorsOwed = 0;
-            appendSeparators(owed);
-        }
-        appendToRun(text);
-    }
-
-    void appendSeparators(std::size_t count)
-    {
-        for (std::size_t i = 0; i < count && !m_stopped; ++i) {
-            appendToRun("\t");
-            if (m_cellStarts.size() + 1 < kMaxCellsPerRow) {
-                m_cellStarts.push_back(m_textBytes);
-            }
-        }
-    }
-
-    void appendToRun(std::string_view text)
-    {
-        if (m_stopped) {
-            return;
-        }
-        const CharState& chars = state().chars;
-        if (m_paragraph.runs.empty() || (chars != m_runChars && !looksTheSame(chars, m_runChars))) {
-            Run run{{}, format(chars)};
-            charge(kRunCharge + run.format.fontFamily.size());
-            m_paragraph.runs.push_back(std::move(run));
-            m_runChars = chars;
-        }
-        charge(text.size());
-        m_paragraph.runs.back().text += text;
-        m_textBytes += text.size();
+        m_builder.appendText(text, state().para.inTable);
     }
 
     std::optional<Rgb> colourOf(const CharState& chars) const
@@ -630,67 +578,33 @@ private:
         return f;
     }
 
-    void charge(std::size_t bytes)
+    bool continuesRun() const override
     {
-        m_charged += bytes;
-        if (m_charged > kMaxOutputBytes) {
-            m_stopped = true;
-        }
+        const CharState& chars = m_groups.back().chars;
+        return chars == m_runChars || looksTheSame(chars, m_runChars);
     }
 
-    // Inside a table a paragraph mark only breaks the line: the whole row stays one paragraph.
+    CharFormat startRun() override
+    {
+        m_runChars = state().chars;
+        return format(m_runChars);
+    }
+
     void paragraphBreak()
     {
-        if (state().para.inTable) {
-            append("\n");
-        } else {
-            finishParagraph();
-        }
-    }
-
-    void endRow()
-    {
-        if (!m_rowOpen && m_paragraph.runs.empty()) {
-            return;
-        }
-        // The last \cell leaves one separator owed for a cell that never comes.
-        if (m_separatorsOwed > 1) {
-            appendSeparators(m_separatorsOwed - 1);
-        }
-        m_rowOpen = true;
-        finishParagraph();
+        flushSurrogate();
+        m_builder.paragraphBreak(state().para);
     }
 
     void finishParagraph()
     {
         flushSurrogate();
-        const ParaState& para = state().para;
-        m_paragraph.alignment = para.alignment;
-        m_paragraph.leftIndent = para.leftIndent;
-        m_paragraph.rightIndent = para.rightIndent;
-        m_paragraph.firstLineIndent = para.firstLineIndent;
-        m_paragraph.spaceBefore = para.spaceBefore;
-        m_paragraph.spaceAfter = para.spaceAfter;
-        if (m_rowOpen) {
-            m_paragraph.cellStarts.push_back(0);
-            m_paragraph.cellStarts.insert(m_paragraph.cellStarts.end(), m_cellStarts.begin(), m_cellStarts.end());
-            m_paragraph.cellRightEdges = m_rowEdges;
-        }
-        charge(kParagraphCharge + m_paragraph.cellStarts.size() * sizeof(std::size_t) +
-               m_paragraph.cellRightEdges.size() * sizeof(int));
-        m_document.paragraphs.push_back(std::move(m_paragraph));
-        m_paragraph = Paragraph{};
-        m_rowOpen = false;
-        m_separatorsOwed = 0;
-        m_cellStarts.clear();
-        m_textBytes = 0;
+        m_builder.endParagraph(state().para);
     }
 
     Lexer m_lexer;
     std::vector<GroupState> m_groups;
     bool m_done = false;
-    bool m_stopped = false;
-    std::size_t m_charged = 0;
 
     int m_codePage = kDefaultCodePage;
     int m_defaultFont = 0;
@@ -706,14 +620,8 @@ private:
     int m_fallbackLeft = 0;
     char32_t m_highSurrogate = 0;
 
-    Document m_document;
-    Paragraph m_paragraph;
-    CharState m_runChars;
-    bool m_rowOpen = false;
-    std::size_t m_separatorsOwed = 0;
-    std::size_t m_textBytes = 0;           // of m_paragraph
-    std::vector<std::size_t> m_cellStarts; // of m_paragraph's cells after its first
-    std::vector<int> m_rowEdges;           // since the last \trowd
+    DocumentBuilder m_builder;
+    CharState m_runChars; // of the builder's last run
 };
 
 bool isBlank(char c)
