@@ -115,6 +115,10 @@ expectSetting()
     expectFileBytes "$1/$2" "#$3#"$'\r\n'
 }
 
+# isAbove WID: the window manager keeps WID in the topmost band (_NET_WM_STATE_ABOVE); isNotAbove: it does not.
+isAbove() { [[ $(xprop -id "$1" _NET_WM_STATE 2>/dev/null) == *_NET_WM_STATE_ABOVE* ]]; }
+isNotAbove() { ! isAbove "$1"; }
+
 wmRunning()
 {
     [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]

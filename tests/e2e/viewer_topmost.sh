@@ -7,9 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 prepareKeypad menu.dd=TRUE
 startKeypad
 
-isAbove() { [[ $(xprop -id "$1" _NET_WM_STATE 2>/dev/null) == *_NET_WM_STATE_ABOVE* ]]; }
-isNotAbove() { ! isAbove "$1"; }
-
 for viewer in "F.A.Q.:f" "Liscense Agreement:l"; do
     caption="Glyphward OSK ${viewer%:*}"
     openViewer "${viewer##*:}" "$caption"

@@ -13,8 +13,7 @@ for property in _NET_WM_NAME WM_NAME; do
     [[ $actual == "$property = \"$title\"" ]] || fail "title: $actual; expected: \"$title\""
 done
 
-isAbove() { [[ $(xprop -id "$keypadWid" _NET_WM_STATE) == *_NET_WM_STATE_ABOVE* ]]; }
-poll 2 isAbove || fail "_NET_WM_STATE lacks _NET_WM_STATE_ABOVE: $(xprop -id "$keypadWid" _NET_WM_STATE)"
+poll 2 isAbove "$keypadWid" || fail "_NET_WM_STATE lacks _NET_WM_STATE_ABOVE: $(xprop -id "$keypadWid" _NET_WM_STATE)"
 
 # openbox raises a new window and gives it the focus; the keypad must stay above it all the same.
 startTarget later 700 700

@@ -60,9 +60,6 @@ startWindowsKeypad()
     step "keypad window $keypadWid, client area at $keypadOrigin"
 }
 
-isAbove() { [[ $(xprop -id "$1" _NET_WM_STATE 2>/dev/null) == *_NET_WM_STATE_ABOVE* ]]; }
-isNotAbove() { ! isAbove "$1"; }
-
 unpackKeypad
 startTarget target 700 600
 startTarget copyOnly 700 800 --copy
