@@ -17,7 +17,9 @@ TEST_PACKAGES := libgtest-dev qt6-base-private-dev clang-format xvfb xauth openb
 
 .PHONY: run test check-sanitize build configure deps test-deps package screenshot format clean windows check-windows
 
-run: build
+# Only the program: the tests are built by `make test`.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target glyphward
 	$(BUILD_DIR)/glyphward
 
 test: test-deps build
@@ -84,8 +86,9 @@ check-windows: windows
 	tests/e2e/with-display tests/wine/run-suite $(WINDOWS_DIR) -j $(JOBS)
 
 # Redraws the README's picture of the keypad.
-screenshot: build
+screenshot: configure
 	@scripts/install-packages xvfb xauth openbox xdotool x11-utils imagemagick
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target glyphward
 	scripts/screenshot $(BUILD_DIR)/glyphward docs/keypad.png
 
 format:
