@@ -70,19 +70,6 @@ std::string describeDisplay(int argc, char** argv)
     return described;
 }
 
-// The guard in force: a message handler of Qt's is a plain function.
-DisplayFailureGuard* g_guard = nullptr;
-std::vector<QByteArray> g_heldMessages;
-QtMessageHandler g_previousHandler = nullptr;
-
-void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtFatalMsg && g_guard) {
-        g_guard->fail();
-    }
-    g_heldMessages.push_back(qFormatLogMessage(type, context, message).toLocal8Bit());
-}
-
 } // namespace
 
 std::optional<std::string> toolkitOption(int argc, char** argv, const std::string& name)
@@ -146,22 +133,35 @@ std::optional<int> rejectUnknownArguments(const QStringList& arguments, std::ost
     return 2;
 }
 
+// A message handler of Qt's is a plain function: it finds the guard in force here.
+DisplayFailureGuard* DisplayFailureGuard::s_active = nullptr;
+
 DisplayFailureGuard::DisplayFailureGuard(int argc, char** argv)
     : m_display(describeDisplay(argc, argv)), m_capture(std::make_unique<StandardErrorCapture>())
 {
-    g_guard = this;
-    g_previousHandler = qInstallMessageHandler(holdOrFail);
+    s_active = this;
+    m_previousHandler = qInstallMessageHandler(holdOrFail);
 }
 
 DisplayFailureGuard::~DisplayFailureGuard()
 {
-    qInstallMessageHandler(g_previousHandler);
-    g_guard = nullptr;
+    qInstallMessageHandler(m_previousHandler);
+    s_active = nullptr;
     m_capture.reset();
-    for (const QByteArray& message : g_heldMessages) {
+    for (const QByteArray& message : m_heldMessages) {
         std::fprintf(stderr, "%s\n", message.constData());
     }
-    g_heldMessages.clear();
+}
+
+void DisplayFailureGuard::holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!s_active) {
+        return;
+    }
+    if (type == QtFatalMsg) {
+        s_active->fail();
+    }
+    s_active->m_heldMessages.push_back(qFormatLogMessage(type, context, message).toLocal8Bit());
 }
 
 void DisplayFailureGuard::fail()

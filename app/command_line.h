@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
+#include <QtGlobal>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class StandardErrorCapture;
 
@@ -41,6 +44,11 @@ public:
     [[noreturn]] void fail();
 
 private:
+    static void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    static DisplayFailureGuard* s_active;
     std::string m_display;
     std::unique_ptr<StandardErrorCapture> m_capture;
+    std::vector<QByteArray> m_heldMessages;
+    QtMessageHandler m_previousHandler = nullptr;
 };

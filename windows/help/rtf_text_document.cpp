@@ -2,6 +2,7 @@
 
 #include "native/native_file_system.h"
 #include "rtf/reader.h"
+#include "windows/toolkit/qt_text.h"
 #include "windows/toolkit/twips.h"
 
 #include <QDir>
@@ -334,7 +335,7 @@ private:
 
     void insertText(std::string_view utf8, const QTextCharFormat& charFormat, const QTextBlockFormat& blockFormat)
     {
-        QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        QString text = qtText(utf8);
         text.replace(QLatin1Char('\n'), QChar::LineSeparator);
         // Laying out a paragraph costs more than its length: one that no real document would have is
         // shown as several, broken after a blank where there is one.
