@@ -19,12 +19,14 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: glyphward [OPTION]\n"
+    "Usage: glyphward [OPTION]...\n"
     "An on-screen keypad for composing a password by mouse clicks and handing it to another\n"
     "program's password box by drag-and-drop.\n"
     "\n"
-    "  -h, --help     show this help and exit\n"
-    "  -v, --version  show the version and exit\n"
+    "  -h, --help                  show this help and exit\n"
+    "  -v, --version               show the version and exit\n"
+    "      --shuffle               deal the keys in a random order, again after each hand-over and Clear\n"
+    "      --allow-screen-capture  let screen captures show the keypad (on Windows they cannot by default)\n"
     "\n"
     "The toolkit's own options, such as -platform NAME and -display DISPLAY, are accepted too.\n";
 
@@ -122,15 +124,23 @@ std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out)
     return std::nullopt;
 }
 
-std::optional<int> rejectUnknownArguments(const QStringList& arguments, std::ostream& err)
+std::variant<ProgramOptions, int> parseProgramOptions(const QStringList& arguments, std::ostream& err)
 {
-    if (arguments.size() <= 1) {
-        return std::nullopt;
+    ProgramOptions options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--shuffle")) {
+            options.shuffleKeys = true;
+        } else if (argument == QLatin1String("--allow-screen-capture")) {
+            options.allowScreenCapture = true;
+        } else {
+            err << "glyphward: unknown " << (argument.startsWith(u'-') ? "option" : "argument") << " '"
+                << printableArgument(argument) << "'\n"
+                << kUsage;
+            return 2;
+        }
     }
-    err << "glyphward: unknown " << (arguments.at(1).startsWith(u'-') ? "option" : "argument") << " '"
-        << printableArgument(arguments.at(1)) << "'\n"
-        << kUsage;
-    return 2;
+    return options;
 }
 
 // A message handler of Qt's is a plain function: it finds the guard in force here.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 class StandardErrorCapture;
@@ -16,10 +17,19 @@ class StandardErrorCapture;
 // the application object, which takes them out of the arguments.
 std::optional<int> answerCommandLine(int argc, char** argv, std::ostream& out);
 
+// The program's own options that change how it runs.
+struct ProgramOptions
+{
+    // --shuffle: the keys are dealt in a random order.
+    bool shuffleKeys = false;
+    // --allow-screen-capture: screen captures may show the keypad's windows (which Windows can keep them from).
+    bool allowScreenCapture = false;
+};
+
 // After the application object took Qt's options: whatever is left must be ours. An unknown option or an
 // argument prints the usage to ERR and gives exit status 2. The argument is shown with its control characters
 // escaped, so that it cannot act on the terminal.
-std::optional<int> rejectUnknownArguments(const QStringList& arguments, std::ostream& err);
+std::variant<ProgramOptions, int> parseProgramOptions(const QStringList& arguments, std::ostream& err);
 
 // The value of the toolkit's option NAME (-NAME VALUE, --NAME VALUE, -NAME=VALUE) in ARGV, if given.
 std::optional<std::string> toolkitOption(int argc, char** argv, const std::string& name);

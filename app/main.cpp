@@ -49,9 +49,11 @@ int main(int argc, char** argv)
         displayFailure->fail();
     }
     displayFailure.reset();
-    if (const auto status = rejectUnknownArguments(QCoreApplication::arguments(), std::cerr)) {
+    const auto parsed = parseProgramOptions(QCoreApplication::arguments(), std::cerr);
+    if (const int* status = std::get_if<int>(&parsed)) {
         return *status;
     }
+    [[maybe_unused]] const ProgramOptions options = std::get<ProgramOptions>(parsed);
 
     NativeFileSystem diskSync;
     DirectorySettingsStore settings(settingsDirectory(QCoreApplication::applicationDirPath()).toStdU16String(),
