@@ -3,6 +3,7 @@
 #include "app/settings_location.h"
 #include "native/native_file_system.h"
 #include "native/process.h"
+#include "native/system_random.h"
 #include "settings/settings_store.h"
 #include "windows/help/help_menu.h"
 #include "windows/keypad_window/keypad_window.h"
@@ -53,14 +54,15 @@ int main(int argc, char** argv)
     if (const int* status = std::get_if<int>(&parsed)) {
         return *status;
     }
-    [[maybe_unused]] const ProgramOptions options = std::get<ProgramOptions>(parsed);
+    const ProgramOptions options = std::get<ProgramOptions>(parsed);
 
     NativeFileSystem diskSync;
     DirectorySettingsStore settings(settingsDirectory(QCoreApplication::applicationDirPath()).toStdU16String(),
                                     diskSync, std::cerr);
     NativeStacking stacking;
     HelpMenu help(stacking, QCoreApplication::applicationDirPath(), terminationRequested);
-    KeypadWindow keypad(settings, help, help, stacking);
+    SystemRandom random;
+    KeypadWindow keypad(settings, help, help, stacking, options.shuffleKeys ? &random : nullptr);
     help.setKeypadWindow(&keypad);
 
     // SIGTERM, SIGHUP and SIGINT close the window.

@@ -9,7 +9,11 @@
 Keypad::Keypad(const KeypadServices& services)
     : field(services.field), keys(model, services.view, field), commands(model, services.view, keys, services.help),
       m_services(services)
-{}
+{
+    if (m_services.dealer) {
+        field.setPasswordGoneHandler([this] { keys.Deal(*m_services.dealer); });
+    }
+}
 
 void Keypad::StartUp()
 {
@@ -28,6 +32,9 @@ void Keypad::StartUp()
     if (model.ShiftLock) {
         model.ShiftLock = false;
         keys.ToggleShift();
+    }
+    if (m_services.dealer) {
+        keys.Deal(*m_services.dealer);
     }
 
     m_services.topmost.SetKeypadTopMost(true);

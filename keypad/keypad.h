@@ -7,6 +7,7 @@
 #include "keypad/keypad_model.h"
 #include "keypad/keypad_view.h"
 #include "keypad/password_field.h"
+#include "keypad/random_source.h"
 #include "keypad/window_services.h"
 #include "settings/settings_store.h"
 
@@ -27,6 +28,9 @@ struct KeypadServices
     TopmostBand& topmost;
     SecondaryWindows& secondary;
     SettingsStore& settings;
+    // When given, the keys are dealt in a random order from it: at start-up, and again once the password has
+    // gone (a Clear, a hand-over). Without it every key carries its own glyphs.
+    RandomSource* dealer = nullptr;
 };
 
 // The keypad window's logic: its state, its operations, and what happens when it opens and closes.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 void KeypadKeys::PressKey(std::string_view controlName)
 {
@@ -10,7 +11,7 @@ void KeypadKeys::PressKey(std::string_view controlName)
         throw std::invalid_argument("PressKey: no key named " + std::string(controlName));
     }
     // The label alone decides, not the lock flags: a key appends exactly what it shows.
-    const KeyDef& key = kKeyTable[*index];
+    const KeyDef& key = pairOf(*index);
     const bool showsShifted = m_model.labels[*index] == captionFor(key.shifted);
     m_field.AppendGlyph(showsShifted ? key.shifted : key.unshifted);
 }
@@ -29,14 +30,24 @@ void KeypadKeys::ToggleShift()
     m_field.SelectAll();
 }
 
+void KeypadKeys::Deal(RandomSource& random)
+{
+    // Fisher and Yates: every order equally likely.
+    for (std::size_t i = m_model.pairs.size() - 1; i > 0; --i) {
+        std::swap(m_model.pairs[i], m_model.pairs[random.below(static_cast<std::uint32_t>(i + 1))]);
+    }
+    relabel(LockGroup::Symbols, m_model.ShiftLock);
+    relabel(LockGroup::Letters, m_model.CapsLock);
+}
+
 void KeypadKeys::relabel(LockGroup group, bool shifted)
 {
     for (std::size_t i = 0; i < kKeyTable.size(); ++i) {
-        const KeyDef& key = kKeyTable[i];
-        if (key.group != group) {
+        const KeyDef& pair = pairOf(i);
+        if (pair.group != group) {
             continue;
         }
-        m_model.labels[i] = captionFor(shifted ? key.shifted : key.unshifted);
-        m_view.SetKeyLabel(key.controlName, m_model.labels[i]);
+        m_model.labels[i] = captionFor(shifted ? pair.shifted : pair.unshifted);
+        m_view.SetKeyLabel(kKeyTable[i].controlName, m_model.labels[i]);
     }
 }

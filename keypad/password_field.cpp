@@ -43,12 +43,18 @@ void PasswordField::Delete()
 void PasswordField::Clear()
 {
     m_field.SetText(SecretText());
+    if (m_passwordGone) {
+        m_passwordGone();
+    }
 }
 
 void PasswordField::DragCompleted(int effect)
 {
     if (effect == kDropEffectMove) {
         m_field.SetText(SecretText());
+        if (m_passwordGone) {
+            m_passwordGone();
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "keypad/field_view.h"
 
+#include <functional>
+
 // The password field's operations and its reactions to its own events. The text stays in the field: each
 // operation reads it through FieldView when it needs it and keeps no copy.
 class PasswordField
@@ -23,8 +25,12 @@ public:
     void Changed() { SelectAll(); }
     void Clicked() { SelectAll(); }
 
+    // Told after every Clear and every drag completed as a move: the password has gone.
+    void setPasswordGoneHandler(std::function<void()> handler) { m_passwordGone = std::move(handler); }
+
 private:
     std::size_t textLength() const;
 
     FieldView& m_field;
+    std::function<void()> m_passwordGone;
 };

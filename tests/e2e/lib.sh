@@ -217,12 +217,12 @@ prepareKeypad()
     done
 }
 
-# startKeypad: runs the prepared copy, from another working directory, and waits for its window. Sets
-# keypadPid, keypadWid and keypadOrigin ("X Y" of the client area).
+# startKeypad [ARG...]: runs the prepared copy with ARGs, from another working directory, and waits for its
+# window. Sets keypadPid, keypadWid and keypadOrigin ("X Y" of the client area).
 startKeypad()
 {
-    step "starting the keypad"
-    launch "keypad$keypadCount" bash -c 'cd "$1" && exec "$2"' keypad "$e2eTmp" "$keypadDir/glyphward"
+    step "starting the keypad${*:+ with $*}"
+    launch "keypad$keypadCount" bash -c 'cd "$1" && exec "$2" "${@:3}"' keypad "$e2eTmp" "$keypadDir/glyphward" "$@"
     keypadPid=$launchedPid
     keypadWid=$(waitWindow "$keypadPid" "the keypad") || exit 1
     keypadOrigin=$(clientOrigin "$keypadWid")

@@ -78,7 +78,7 @@ void announceRenamed(QObject* container, QAction* action)
 } // namespace
 
 KeypadWindow::KeypadWindow(SettingsStore& settings, HelpCommands& help, SecondaryWindows& secondary,
-                           WindowStacking& stacking)
+                           WindowStacking& stacking, RandomSource* dealer)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_stacking(stacking), m_dragServer(makeDragServer())
@@ -89,7 +89,7 @@ KeypadWindow::KeypadWindow(SettingsStore& settings, HelpCommands& help, Secondar
     buildControls();
     buildMenu();
     m_field->setDragServer(m_dragServer.get());
-    m_keypad = std::make_unique<Keypad>(KeypadServices{*this, *m_field, help, *this, secondary, settings});
+    m_keypad = std::make_unique<Keypad>(KeypadServices{*this, *m_field, help, *this, secondary, settings, dealer});
 
     connect(m_field, &PasswordEdit::changed, this, [this] { m_keypad->field.Changed(); });
     connect(m_field, &PasswordEdit::clicked, this, [this] { m_keypad->field.Clicked(); });

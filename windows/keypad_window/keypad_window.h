@@ -25,7 +25,9 @@ class KeypadWindow : public QMainWindow, public KeypadView, public TopmostBand
     Q_OBJECT
 
 public:
-    KeypadWindow(SettingsStore& settings, HelpCommands& help, SecondaryWindows& secondary, WindowStacking& stacking);
+    // DEALER, when given, deals the keys in a random order (see KeypadServices).
+    KeypadWindow(SettingsStore& settings, HelpCommands& help, SecondaryWindows& secondary, WindowStacking& stacking,
+                 RandomSource* dealer = nullptr);
     ~KeypadWindow() override;
 
     // Start-up; runs once, before the window is first shown.
