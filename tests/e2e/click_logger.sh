@@ -51,7 +51,12 @@ attack()
     for ((i = 0; i < 10; i++)); do
         chosen+=("${keys[RANDOM % ${#keys[@]}]}")
     done
-    clickKeys "${chosen[@]}"
+    # One at a time, with time between: under load a quick synthetic click can be lost, which would shift the
+    # comparison by one.
+    for key in "${chosen[@]}"; do
+        clickKeys "$key"
+        sleep 0.05
+    done
     sleep 0.3
     kill "$logger"
     while read -r x y; do
