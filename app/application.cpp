@@ -95,7 +95,13 @@ void chooseDisplayPlatform()
     }
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        std::cerr << "glyphward: Wayland without XWayland: the keypad cannot stay above other windows\n";
+    }
+}
+
+void reportDisplayLimits(std::ostream& err)
+{
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        err << "glyphward: as a Wayland client the keypad cannot keep itself above other windows "
+               "(on GNOME: Alt+Space, Always on Top)\n";
     }
 }

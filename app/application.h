@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <functional>
+#include <ostream>
 
 // The application object. An error that escapes an event handler is shown to the user in a message box,
 // and the program carries on: no exception may cross Qt's event loop.
@@ -25,3 +26,7 @@ private:
 // Chooses the display platform before the application object exists: under Wayland the keypad runs
 // through XWayland when it can, since Wayland lets no ordinary window stay above the others.
 void chooseDisplayPlatform();
+
+// Says on ERR, once the application object exists, what the platform it runs on keeps the keypad from doing:
+// as a Wayland client it cannot stay above other windows.
+void reportDisplayLimits(std::ostream& err);

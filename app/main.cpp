@@ -50,6 +50,7 @@ int main(int argc, char** argv)
         displayFailure->fail();
     }
     displayFailure.reset();
+    reportDisplayLimits(std::cerr);
     const auto parsed = parseProgramOptions(QCoreApplication::arguments(), std::cerr);
     if (const int* status = std::get_if<int>(&parsed)) {
         return *status;

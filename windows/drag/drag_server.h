@@ -39,5 +39,5 @@ std::unique_ptr<DragServer> makeDragServer();
 // The drop actions a drag of ours offers, a move always among them. An X11 target takes the action the source
 // proposes (our move) unless its user holds a key for another. An OLE target chooses the effect itself from
 // those allowed, and Qt's (like many) chooses copy whenever copy is allowed, which would leave the password in
-// our field: on Windows a move is all that is offered.
+// our field; a Wayland compositor likewise: on Windows and on Wayland a move is all that is offered.
 Qt::DropActions offeredDropActions();

@@ -433,5 +433,11 @@ std::unique_ptr<DragServer> makeDragServer()
 
 Qt::DropActions offeredDropActions()
 {
+    // A Wayland compositor settles on one action from both sides' lists: mutter takes copy whenever both may,
+    // so that no drop would ever empty the field. On X11 the target takes the action we propose (a move), and
+    // some (Chromium) refuse a drag that offers a move alone.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        return Qt::MoveAction;
+    }
     return Qt::CopyAction | Qt::MoveAction;
 }

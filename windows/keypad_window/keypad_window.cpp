@@ -3,6 +3,7 @@
 #include "keypad/keypad_layout.h"
 #include "windows/drag/drag_server.h"
 #include "windows/keypad_window/password_edit.h"
+#include "windows/keypad_window/title_strip.h"
 #include "windows/platform/stacking.h"
 #include "windows/toolkit/qt_text.h"
 #include "windows/toolkit/twips.h"
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
@@ -87,6 +89,23 @@ KeypadWindow::KeypadWindow(SettingsStore& settings, HelpCommands& help, Secondar
     setWindowIcon(builtInPng(QStringLiteral(":/icons/keypad.png")));
     setAcceptDrops(false);
     buildControls();
+    m_menuBar = new QMenuBar(this);
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // No frame from the compositor, and Qt's stand-in does not suit a window of one size: a title of our own,
+        // above the menu bar.
+        // Alone: with a button hint among them, Qt takes the frameless hint back.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        auto* top = new QWidget(this);
+        auto* layout = new QVBoxLayout(top);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        m_titleStrip = new TitleStrip(this);
+        layout->addWidget(m_titleStrip);
+        layout->addWidget(m_menuBar);
+        setMenuWidget(top);
+    } else {
+        setMenuBar(m_menuBar);
+    }
     buildMenu();
     m_field->setDragServer(m_dragServer.get());
     m_keypad = std::make_unique<Keypad>(KeypadServices{*this, *m_field, help, *this, secondary, settings, dealer});
@@ -197,13 +216,13 @@ void KeypadWindow::buildMenu()
         QAction* action;
         if (hasSubmenu) {
             QMenu* menu = def.parent ? submenus.at(*def.parent)->addMenu(qtText(def.designCaption))
-                                     : menuBar()->addMenu(qtText(def.designCaption));
+                                     : m_menuBar->addMenu(qtText(def.designCaption));
             menu->setObjectName(qtText(def.controlName));
             submenus.emplace(def.item, menu);
             action = menu->menuAction();
         } else {
             action = def.parent ? submenus.at(*def.parent)->addAction(qtText(def.designCaption))
-                                : menuBar()->addAction(qtText(def.designCaption));
+                                : m_menuBar->addAction(qtText(def.designCaption));
             const MenuItem item = def.item;
             connect(action, &QAction::triggered, this, [this, item] {
                 m_keypad->commands.MenuClicked(item);
@@ -261,7 +280,7 @@ void KeypadWindow::SetMenuVisible(MenuItem item, bool visible)
     const bool anyShown = std::any_of(kMenuTable.begin(), kMenuTable.end(), [this](const MenuDef& def) {
         return !def.parent && m_actions.at(def.item)->isVisible();
     });
-    menuBar()->setVisible(anyShown);
+    m_menuBar->setVisible(anyShown);
     applyHeight();
 }
 
@@ -351,10 +370,17 @@ void KeypadWindow::applyHeight()
     if (m_outerHeightTwips <= 0) {
         return;
     }
-    const int frame = frameGeometry().height() - geometry().height();
     // isHidden, not isVisible: before the first show no child counts as visible.
-    const int menuBarHeight = menuBar()->isHidden() ? 0 : menuBar()->sizeHint().height();
-    const int client = clientHeightFor(m_outerHeightTwips, frame, menuBarHeight, m_scale);
+    const int menuBarHeight = m_menuBar->isHidden() ? 0 : m_menuBar->sizeHint().height();
+    int client;
+    if (m_titleStrip) {
+        // Our own title is the window's frame, inside it.
+        const int title = m_titleStrip->sizeHint().height();
+        client = clientHeightFor(m_outerHeightTwips, title, menuBarHeight, m_scale) + title;
+    } else {
+        client =
+            clientHeightFor(m_outerHeightTwips, frameGeometry().height() - geometry().height(), menuBarHeight, m_scale);
+    }
     const int width = twipsToPixels(kDesignClientWidth, m_scale);
     if (size() != QSize(width, client)) {
         setFixedSize(width, client);

@@ -14,6 +14,8 @@
 
 class DragServer;
 class PasswordEdit;
+class QMenuBar;
+class TitleStrip;
 class WindowStacking;
 class QAction;
 class QPushButton;
@@ -88,6 +90,9 @@ private:
     std::map<std::string, QPushButton*, std::less<>> m_buttons;
     std::map<MenuItem, QAction*> m_actions;
     PasswordEdit* m_field = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    // Where the window system draws no frame (Wayland), the keypad's own title.
+    TitleStrip* m_titleStrip = nullptr;
     std::unique_ptr<Keypad> m_keypad;
     int m_outerHeightTwips = 0;
     double m_scale = 1.0;
