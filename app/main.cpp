@@ -6,6 +6,7 @@
 #include "settings/settings_store.h"
 #include "windows/help/help_menu.h"
 #include "windows/keypad_window/keypad_window.h"
+#include "windows/platform/capture_exclusion.h"
 #include "windows/platform/stacking.h"
 #include "windows/platform/termination.h"
 
@@ -53,7 +54,10 @@ int main(int argc, char** argv)
     if (const int* status = std::get_if<int>(&parsed)) {
         return *status;
     }
-    [[maybe_unused]] const ProgramOptions options = std::get<ProgramOptions>(parsed);
+    const ProgramOptions options = std::get<ProgramOptions>(parsed);
+    // Before the first window exists: a screen capture of the keypad would show which keys are clicked.
+    const std::unique_ptr<QObject> captureExclusion =
+        options.allowScreenCapture ? nullptr : keepWindowsOutOfCaptures(std::cerr);
 
     NativeFileSystem diskSync;
     DirectorySettingsStore settings(settingsDirectory(QCoreApplication::applicationDirPath()).toStdU16String(),
