@@ -7,6 +7,7 @@
 #include "settings/settings_store.h"
 #include "windows/help/help_menu.h"
 #include "windows/keypad_window/keypad_window.h"
+#include "windows/platform/capture_exclusion.h"
 #include "windows/platform/stacking.h"
 #include "windows/platform/termination.h"
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
         return *status;
     }
     const ProgramOptions options = std::get<ProgramOptions>(parsed);
+    // Before the first window exists: a screen capture of the keypad would show which keys are clicked.
+    const std::unique_ptr<QObject> captureExclusion =
+        options.allowScreenCapture ? nullptr : keepWindowsOutOfCaptures(std::cerr);
 
     NativeFileSystem diskSync;
     DirectorySettingsStore settings(settingsDirectory(QCoreApplication::applicationDirPath()).toStdU16String(),

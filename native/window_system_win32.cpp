@@ -11,6 +11,11 @@ void setWindowPosTopMost(std::uintptr_t windowHandle, bool on)
                    SWP_NOMOVE | SWP_NOSIZE);
 }
 
+bool setWindowDisplayAffinity(std::uintptr_t windowHandle, std::uint32_t affinity)
+{
+    return ::SetWindowDisplayAffinity(reinterpret_cast<HWND>(windowHandle), affinity) != FALSE;
+}
+
 void shellOpen(std::uintptr_t parentWindow, const char* file, const char* directory)
 {
     // SW_SHOWNORMAL rather than 0 (SW_HIDE), which would hide the mail program's window.

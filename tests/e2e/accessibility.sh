@@ -58,6 +58,13 @@ expectShown "lock	Shift	unchecked"
 expectShown "order	Shift	1	2	3	4	5	6	7	8	9	0	-	=	Caps	A	B	C	D	E	F	G	H	I	J	K	[	Clear	L	M	N	O	P	Q	R	S	T	U	V	]	Back	W	X	Y	Z	,	.	/	\	Del	Select All"
 step "AT-SPI shows the mask of ${#password} characters, Caps checked, the keys row by row"
 
+# The listener asks the bus about each event before it writes it, and so may lag behind the keypad under load:
+# the insertions of every character are waited for, so that the checks below see all that composing announced.
+insertions() { tail -n +"$startLine" "$e2eTmp/events" | grep -c '^object:text-changed:insert' || true; }
+allAnnounced() { (($(insertions) >= ${#password})); }
+poll 5 allAnnounced || fail "only $(insertions) text insertions were announced for ${#password} characters"
+textEvents=$(insertions)
+
 # No event while composing named a character key after a character of the password. Two kinds of event from
 # the keys are harmless and allowed: a lock relabelling its whole group at once (name changes of every letter
 # or every digit and punctuation key), and the first key losing the focus it had from start-up. Text events
@@ -72,8 +79,6 @@ awk -F'\t' -v password="$password" -v from="$startLine" '
     $1 ~ /^object:text-changed/ && $6 !~ /^\x27#*\x27$/ { print "text event with more than the mask: " $0; bad = 1 }
     END { exit bad }
 ' "$e2eTmp/events" >"$e2eTmp/leaks" || fail "while composing by clicks:$(printf '\n%s' "$(cat "$e2eTmp/leaks")")"
-textEvents=$(tail -n +"$startLine" "$e2eTmp/events" | grep -c '^object:text-changed:insert' || true)
-((textEvents >= ${#password})) || fail "only $textEvents text insertions were announced for ${#password} characters"
 step "no event named a character of the password; $textEvents mask insertions announced"
 
 # Switch access: the keys' Press action types as a click does, and says no more.

@@ -146,6 +146,42 @@ TEST(SetWindowPosTopMost, TakesTheWindowsItOwnsAlong)
     }
 }
 
+// --- setWindowDisplayAffinity --------------------------------------------------------------------------------
+
+// What the call reports is what the window then has; a window that is gone is refused.
+TEST(SetWindowDisplayAffinity, ReportsWhetherTheWindowTookTheValue)
+{
+    std::uintptr_t gone = 0;
+    {
+        const PlainWindow closed;
+        gone = closed.id();
+    }
+    EXPECT_FALSE(setWindowDisplayAffinity(gone, WDA_MONITOR));
+
+    PlainWindow window;
+    ASSERT_NE(window.handle(), nullptr) << "CreateWindowExW failed with error " << ::GetLastError();
+    if (!setWindowDisplayAffinity(window.id(), WDA_MONITOR)) {
+        const DWORD error = ::GetLastError();
+        DWORD read = 0xffff;
+        const bool readable = ::GetWindowDisplayAffinity(window.handle(), &read);
+        GTEST_SKIP() << "SetWindowDisplayAffinity refuses even WDA_MONITOR here (error " << error
+                     << "), and GetWindowDisplayAffinity " << (readable ? "reads " + std::to_string(read) : "fails")
+                     << ": Wine 8 implements neither";
+    }
+    for (DWORD affinity : {WDA_EXCLUDEFROMCAPTURE, WDA_NONE, WDA_MONITOR}) {
+        SCOPED_TRACE(affinity);
+        // WDA_EXCLUDEFROMCAPTURE is refused before Windows 10 version 2004.
+        const bool taken = setWindowDisplayAffinity(window.id(), affinity);
+        DWORD read = 0xffff;
+        ASSERT_TRUE(::GetWindowDisplayAffinity(window.handle(), &read)) << "error " << ::GetLastError();
+        if (taken) {
+            EXPECT_EQ(read, affinity);
+        } else {
+            EXPECT_EQ(affinity, static_cast<DWORD>(WDA_EXCLUDEFROMCAPTURE));
+        }
+    }
+}
+
 // --- hardenProcess -------------------------------------------------------------------------------------------
 
 // hardenProcess() changes the whole process, once: the tests of it share one call, and what it reported.

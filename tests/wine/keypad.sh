@@ -2,19 +2,20 @@
 # The Windows program under Wine, as a user gets it: the portable zip unpacked into a scratch folder and started
 # from another folder. Its window carries the exact title and the topmost band, clicks compose, F2 then Esc
 # leaves caps.dd beside the executable and the next start has Caps lock on, the F.A.Q. viewer shows the
-# document and gives the band back when it closes, and a drag into a Qt password box in the same Wine hands
-# the password over through OLE and empties the field.
+# document and gives the band back when it closes, a drag into a Qt password box in the same Wine hands
+# the password over through OLE and empties the field, and every window asks to be left out of screen captures
+# unless --allow-screen-capture is given.
 #
-#   keypad.sh ZIP DROP_TARGET_EXE WINE_PREFIX
+#   keypad.sh ZIP DROP_TARGET_EXE WINE_PREFIX WINDOW_AFFINITY_EXE
 #
 # Runs under tests/e2e/with-display, inside tests/wine/run-suite (which keeps a Wine server running).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-(($# == 3)) || {
-    echo "usage: ${0##*/} ZIP DROP_TARGET_EXE WINE_PREFIX" >&2
+(($# == 4)) || {
+    echo "usage: ${0##*/} ZIP DROP_TARGET_EXE WINE_PREFIX WINDOW_AFFINITY_EXE" >&2
     exit 2
 }
-zip=$1 dropTargetWindowsExe=$2
+zip=$1 dropTargetWindowsExe=$2 windowAffinityExe=$4
 export WINEPREFIX=${WINEPREFIX:-$3}
 for tool in wine unzip import convert; do
     command -v "$tool" >/dev/null || {
@@ -48,16 +49,49 @@ unpackKeypad()
     step "unpacked into $keypadDir: $(cd "$keypadDir" && echo *)"
 }
 
-# The keypad from its folder, started from another one; sets keypadPid, keypadWid, keypadOrigin.
+# The keypad from its folder, started from another one with the options ARG; sets keypadPid, keypadWid,
+# keypadOrigin, and keypadLog, its standard error, where Wine's fixme messages of window calls go too.
+keypadStarts=0
 startWindowsKeypad()
 {
-    step "starting glyphward.exe"
-    launch "keypad$keypadCount" bash -c 'cd "$1" && exec "$2" "$3" "$4"' keypad "$e2eTmp" "$here/wine-run" \
-        "$WINEPREFIX" "$keypadDir/glyphward.exe"
+    keypadStarts=$((keypadStarts + 1))
+    keypadLog="$e2eTmp/glyphward$keypadStarts.stderr"
+    step "starting glyphward.exe $*"
+    launch "glyphward$keypadStarts" env WINEDEBUG=-all,fixme+win bash -c 'cd "$1" && shift && exec "$@"' keypad \
+        "$e2eTmp" "$here/wine-run" "$WINEPREFIX" "$keypadDir/glyphward.exe" "$@"
     keypadPid=$launchedPid
     keypadWid=$(waitWindow "$keypadPid" "glyphward.exe") || exit 1
     keypadOrigin=$(clientOrigin "$keypadWid")
     step "keypad window $keypadWid, client area at $keypadOrigin"
+}
+
+# Screen captures. Wine 8 implements neither SetWindowDisplayAffinity nor GetWindowDisplayAffinity: the first
+# refuses every value (error 8), the second reads WDA_NONE, and both say so on Wine's fixme channel with the
+# window and the value. So what the keypad asked for a window is read there, for the window's handle as
+# window_affinity.exe finds it from the X window; a system that keeps the value reads back 0x11 instead.
+refusal="glyphward: the system does not keep the keypad out of screen captures: they can show the keys clicked"
+affinityCalls() { grep -c ':fixme:win:SetWindowDisplayAffinity ' "$keypadLog" || true; }
+
+# expectExcluded WID WHAT: the window asked to be left out of captures (17), then, refused, to be shown black in
+# them (1).
+expectExcluded()
+{
+    local wid=$1 what=$2 answer hwnd read handle value asked=()
+    answer=$("$here/wine-run" "$WINEPREFIX" "$windowAffinityExe" "$wid") ||
+        fail "no window of Wine's is drawn as X window $wid ($what)"
+    read -r hwnd read <<<"$answer"
+    while read -r handle value; do
+        if ((16#$handle == 16#$hwnd)); then
+            asked+=("$value")
+        fi
+    done < <(sed -n 's/.*:fixme:win:SetWindowDisplayAffinity (\([0-9a-fA-F]*\), \([0-9]*\)): stub.*/\1 \2/p' "$keypadLog")
+    if [[ $read == 11 ]]; then
+        step "$what (window $hwnd) is left out of screen captures"
+    elif [[ ${asked[*]-} == "17 1" ]]; then
+        step "$what (window $hwnd) asked to be left out of captures, then to be shown black; Wine refused both"
+    else
+        fail "$what (window $hwnd): GetWindowDisplayAffinity reads $read, and the values asked were: ${asked[*]-none}"
+    fi
 }
 
 unpackKeypad
@@ -69,10 +103,12 @@ actual=$(xprop -id "$keypadWid" -notype _NET_WM_NAME)
 [[ $actual == "_NET_WM_NAME = \"$title\"" ]] || fail "title: $actual; expected: \"$title\""
 poll 2 isAbove "$keypadWid" || fail "the keypad is not in the topmost band: $(xprop -id "$keypadWid" _NET_WM_STATE)"
 step "title and topmost band"
+expectExcluded "$keypadWid" "the keypad"
 
 # The F.A.Q. viewer shows the document and hands the band back when it closes.
 caption="Glyphward OSK F.A.Q."
 openViewer f "$caption"
+expectExcluded "$viewerWid" "$caption"
 poll 2 isAbove "$viewerWid" || fail "$caption is not in the topmost band"
 poll 2 isNotAbove "$keypadWid" || fail "the keypad kept the topmost band while $caption is open"
 # The document is black text on white: a view that shows it has many dark pixels, an empty one none.
@@ -95,6 +131,7 @@ aboutShown()
     [[ -n $aboutWid ]]
 }
 poll 5 aboutShown || fail "no About window after Help, About"
+expectExcluded "$aboutWid" "the About window"
 poll 2 isAbove "$aboutWid" || fail "the About window is not in the topmost band"
 poll 2 isNotAbove "$keypadWid" || fail "the keypad kept the topmost band while the About window is up"
 aboutGone() { ! aboutShown; }
@@ -126,10 +163,30 @@ expectSetting "$keypadDir" caps.dd TRUE
 expectSetting "$keypadDir" menu.dd FALSE
 expectSetting "$keypadDir" shift.dd FALSE
 [[ -z $(find "$e2eTmp" -maxdepth 1 -name '*.dd') ]] || fail "settings were written to the working directory"
-startWindowsKeypad
+refusals=$(grep -cF "$refusal" "$keypadLog" || true)
+((refusals == 1)) || fail "the refused exclusion was told $refusals times on standard error, not once"
+
+# --allow-screen-capture: no window asks, the keypad's nor one opened later.
+startWindowsKeypad --allow-screen-capture
 clickKeys cmdA
 dragToTarget target
 expectDropped target 'A'
+pressKeys F4
+openViewer f "$caption"
+closeViewer "$caption"
+calls=$(affinityCalls)
+((calls == 0)) || fail "with --allow-screen-capture, $calls SetWindowDisplayAffinity calls"
+! grep -qF "$refusal" "$keypadLog" || fail "with --allow-screen-capture, the refusal was told"
+step "with --allow-screen-capture no window asked to be left out of captures"
 pressKeys Escape
 waitKeypadExit
+
+# The Contact box, made while the keypad runs (the menu bar is shown since the F4 above). The keypad is ended
+# while the box is up, so that no mail program is started.
+startWindowsKeypad
+xdotool windowactivate --sync "$keypadWid" key alt+h key c
+poll 5 viewerShown "Contact Brivex" || fail "no Contact box after Help, Contact"
+expectExcluded "$viewerWid" "the Contact box"
+kill -KILL "$keypadPid"
+wait "$keypadPid" 2>/dev/null || true
 step "passed"
