@@ -8,6 +8,7 @@
 #include "windows/help/help_menu.h"
 #include "windows/keypad_window/keypad_window.h"
 #include "windows/platform/capture_exclusion.h"
+#include "windows/platform/session_watch.h"
 #include "windows/platform/stacking.h"
 #include "windows/platform/termination.h"
 
@@ -84,5 +85,7 @@ int main(int argc, char** argv)
 
     keypad.load();
     keypad.show();
+    // A password left in the field is overwritten, as Clear does, once the user has left the desk.
+    watchUserLeaving(&keypad, [&keypad] { keypad.keypad().field.Clear(); });
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "mail_stand_in_win32.h"
 #include "native/process.h"
+#include "native/session_events_win32.h"
 #include "native/window_system_win32.h"
 #include "support/temp_dir.h"
 
@@ -17,6 +18,7 @@
 // After windows.h, whose definitions they need.
 #include <aclapi.h>
 #include <shlwapi.h>
+#include <wtsapi32.h>
 
 namespace fs = std::filesystem;
 
@@ -179,6 +181,45 @@ TEST(SetWindowDisplayAffinity, ReportsWhetherTheWindowTookTheValue)
         } else {
             EXPECT_EQ(affinity, static_cast<DWORD>(WDA_EXCLUDEFROMCAPTURE));
         }
+    }
+}
+
+// --- registerSessionChanges, meansUserLeft -------------------------------------------------------------------
+
+TEST(SessionChanges, AreSentToARegisteredWindow)
+{
+    PlainWindow window;
+    ASSERT_NE(window.handle(), nullptr) << "CreateWindowExW failed with error " << ::GetLastError();
+    EXPECT_TRUE(registerSessionChanges(window.id())) << "error " << ::GetLastError();
+    unregisterSessionChanges(window.id());
+}
+
+TEST(MeansUserLeft, ALockOfThisSessionOrTheComingSuspendAndNothingElse)
+{
+    const struct
+    {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        bool left;
+    } cases[] = {
+        {"the session locked", WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, true},
+        {"the session unlocked", WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, false},
+        {"the console connected", WM_WTSSESSION_CHANGE, WTS_CONSOLE_CONNECT, false},
+        {"a log-on", WM_WTSSESSION_CHANGE, WTS_SESSION_LOGON, false},
+        {"the coming suspend", WM_POWERBROADCAST, PBT_APMSUSPEND, true},
+        {"the resume", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, false},
+        {"the automatic resume", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, false},
+        {"a change of power source", WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, false},
+        {"another message with the lock's number", WM_USER, WTS_SESSION_LOCK, false},
+        {"another message with the suspend's number", WM_SETTINGCHANGE, PBT_APMSUSPEND, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MSG message{};
+        message.message = c.message;
+        message.wParam = c.wParam;
+        EXPECT_EQ(meansUserLeft(&message), c.left);
     }
 }
 

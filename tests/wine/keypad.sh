@@ -3,8 +3,8 @@
 # from another folder. Its window carries the exact title and the topmost band, clicks compose, F2 then Esc
 # leaves caps.dd beside the executable and the next start has Caps lock on, the F.A.Q. viewer shows the
 # document and gives the band back when it closes, a drag into a Qt password box in the same Wine hands
-# the password over through OLE and empties the field, and every window asks to be left out of screen captures
-# unless --allow-screen-capture is given.
+# the password over through OLE and empties the field, a session lock or a suspend empties it too, and every
+# window asks to be left out of screen captures unless --allow-screen-capture is given.
 #
 #   keypad.sh ZIP DROP_TARGET_EXE WINE_PREFIX WINDOW_AFFINITY_EXE
 #
@@ -154,6 +154,24 @@ clickKeys cmdQ
 dragToTarget target
 expectDropped target 'q'
 step "the field had emptied after the first drop"
+
+# Windows's word that the user left (the session locked, the machine about to suspend) empties the field, as Clear
+# does; the unlock and the resume change nothing. session_message posts each to the keypad's window.
+[[ -n ${GLYPHWARD_SESSION_MESSAGE:-} ]] || fail "GLYPHWARD_SESSION_MESSAGE does not name the session_message program"
+for kind in lock:cleared unlock:kept suspend:cleared resume:kept; do
+    clickKeys cmdA cmdB
+    "$here/wine-run" "$WINEPREFIX" "$GLYPHWARD_SESSION_MESSAGE" "$title" "${kind%:*}" ||
+        fail "could not post the ${kind%:*} message to the keypad's window"
+    sleep 0.5
+    clickKeys cmdC
+    dragToTarget target
+    if [[ ${kind#*:} == cleared ]]; then
+        expectDropped target 'c'
+    else
+        expectDropped target 'abc'
+    fi
+    step "${kind%:*}: ${kind#*:}"
+done
 
 # F2 then Esc: caps.dd beside the executable, and the next start has Caps lock on.
 pressKeys F2
