@@ -7,6 +7,7 @@
 #include "settings/settings_store.h"
 #include "windows/help/help_menu.h"
 #include "windows/keypad_window/keypad_window.h"
+#include "windows/platform/accessibility_guard.h"
 #include "windows/platform/capture_exclusion.h"
 #include "windows/platform/session_watch.h"
 #include "windows/platform/stacking.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     }
     displayFailure.reset();
     reportDisplayLimits(std::cerr);
+    guardAccessibilityBridge();
     const auto parsed = parseProgramOptions(QCoreApplication::arguments(), std::cerr);
     if (const int* status = std::get_if<int>(&parsed)) {
         return *status;

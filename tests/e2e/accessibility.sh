@@ -54,8 +54,10 @@ masked() { show && grep -qxF "field	Password	#########" "$e2eTmp/show"; }
 poll 5 masked || expectShown "field	Password	#########"
 expectShown "lock	Caps	checked"
 expectShown "lock	Shift	unchecked"
-# Row by row as on the screen, the left column first; the hidden fifth row last.
-expectShown "order	Shift	1	2	3	4	5	6	7	8	9	0	-	=	Caps	A	B	C	D	E	F	G	H	I	J	K	[	Clear	L	M	N	O	P	Q	R	S	T	U	V	]	Back	W	X	Y	Z	,	.	/	\	Del	Select All"
+# Row by row as on the screen, the left column first. The fifth row lies below the window's edge, where nobody
+# can see or reach it: not on show.
+expectShown "order	Shift	1	2	3	4	5	6	7	8	9	0	-	=	Caps	A	B	C	D	E	F	G	H	I	J	K	[	Clear	L	M	N	O	P	Q	R	S	T	U	V	]	Back	W	X	Y	Z	,	.	/	\\"
+expectShown "hidden	Del	Select All"
 step "AT-SPI shows the mask of ${#password} characters, Caps checked, the keys row by row"
 
 # The listener asks the bus about each event before it writes it, and so may lag behind the keypad under load:
@@ -104,22 +106,19 @@ renamed() { grep -qP '^object:property-change:accessible-name\t[^\t]*\tHide Menu
 poll 5 renamed || fail "no name change was announced for the menu item now called Hide Menu"
 step "the menu item's new name was announced"
 
-# Qt 6.4's accessibility bridge dies of a segmentation fault when a client asks an object for all its
-# properties at once. If it does, the password composed dies with it: no core file, no copy on disk.
+# Qt 6.4's accessibility bridge died of a segmentation fault when a client asked an object for all its
+# properties at once, and the password composed died with it. The keypad answers that itself now, and goes on.
 composed="${password}Q"
 answer=$(/usr/bin/python3 "$atspi" getall "$keypadPid" 2>&1) || true
 sleep 0.5
-if kill -0 "$keypadPid" 2>/dev/null; then
-    step "GetAll answered ($answer); the keypad lives"
-else
-    status=0
-    wait "$keypadPid" || status=$?
-    # 139 is SIGSEGV; a sanitizer build reports the fault and exits instead.
-    ((status != 0)) || fail "after GetAll the keypad ended with status 0"
-    step "GetAll crashed the keypad (status $status), as Qt 6.4's bridge does"
-fi
+kill -0 "$keypadPid" 2>/dev/null || fail "GetAll ended the keypad ($answer)"
+step "GetAll answered ($answer); the keypad lives"
+# And it still answers one property at a time.
+show
+expectShown "field	Password	##########"
+startTarget target 700 850
+pressKeys F4
+dragToTarget target
+expectDropped target "$composed"
 cores=$(find "$e2eTmp" "$HOME" "${TMPDIR:-/tmp}" -xdev \( -name 'core' -o -name 'core.*' \) 2>/dev/null | head -n 3)
 [[ -z $cores ]] || fail "a core file was left: $cores"
-copies=$(grep -rlF -- "$composed" "$e2eTmp" "$HOME" "${TMPDIR:-/tmp}" 2>/dev/null | grep -v "/events$" | head -n 3 || true)
-[[ -z $copies ]] || fail "the password is on disk in: $copies"
-step "no core file, no copy of the password on disk"

@@ -6,7 +6,8 @@
                           and prints "ready" once it listens
     atspi.py show         prints what a screen reader finds in the keypad window:
                           "field <TAB> name <TAB> text", "lock <TAB> name <TAB> checked|unchecked" for Shift and
-                          Caps, and "order <TAB> names..." of the buttons in the order they are listed
+                          Caps, "order <TAB> names..." of the buttons on show in the order they are listed, and
+                          "hidden <TAB> names..." of those that are not
     atspi.py press NAME   runs the Press action of the button named NAME, as switch access does
     atspi.py getall PID   asks the program with process PID for all properties of its root object at once
                           (org.freedesktop.DBus.Properties.GetAll), straight on the accessibility bus
@@ -57,18 +58,22 @@ def listen(path):
 
 
 def show():
-    buttons = []
+    shown = []
+    hidden = []
     for node in walk(app()):
         role = node.getRole()
         if role == pyatspi.ROLE_PASSWORD_TEXT:
             text = node.queryText()
             print("field", node.name, text.getText(0, -1), sep="\t")
         elif role in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX):
-            buttons.append(node.name)
+            state = node.getState()
+            on_show = state.contains(pyatspi.STATE_SHOWING) and state.contains(pyatspi.STATE_VISIBLE)
+            (shown if on_show else hidden).append(node.name)
             if node.name in ("Shift", "Caps"):
-                checked = node.getState().contains(pyatspi.STATE_CHECKED)
+                checked = state.contains(pyatspi.STATE_CHECKED)
                 print("lock", node.name, "checked" if checked else "unchecked", sep="\t")
-    print("order", *buttons, sep="\t")
+    print("order", *shown, sep="\t")
+    print("hidden", *hidden, sep="\t")
 
 
 def press(name):

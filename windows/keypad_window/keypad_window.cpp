@@ -161,8 +161,13 @@ void KeypadWindow::buildControls()
     m_scale = scaleToFitCaptions();
     client->setFixedWidth(twipsToPixels(kDesignClientWidth, m_scale));
     for (const ControlLayout* control : screenOrder) {
-        widgets.at(control->name)
-            ->setGeometry(twipsRect(control->left, control->top, control->width, control->height, m_scale));
+        QWidget* widget = widgets.at(control->name);
+        widget->setGeometry(twipsRect(control->left, control->top, control->width, control->height, m_scale));
+        // The fifth row lies below the client area at every height the window takes: nobody can see or reach
+        // it, so assistive technology is not told that it is there to see either. Code still runs its buttons.
+        if (control->top >= kDesignClientHeight) {
+            widget->hide();
+        }
     }
 
     QWidget* previous = nullptr;
