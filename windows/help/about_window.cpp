@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -82,6 +83,16 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is the About window's own while it is up, never the keypad's, which would close.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AboutWindow::closeEvent(QCloseEvent* event)

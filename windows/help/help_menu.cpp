@@ -61,6 +61,8 @@ void HelpMenu::OpenAbout()
     }
     m_about->show();
     m_about->raise();
+    // Active as a window that was just opened is: the keys, Esc first, are its own until it closes.
+    m_about->activateWindow();
     m_stacking.SetTopMost(m_about, true);
 }
 

@@ -4,6 +4,7 @@
 #include "windows/help/document_viewer.h"
 #include "windows/help/help_menu.h"
 #include "windows/keypad_window/keypad_window.h"
+#include "windows/keypad_window/password_edit.h"
 #include "windows/window_doubles.h"
 
 #include <QAccessible>
@@ -290,6 +291,24 @@ TEST_F(HelpMenuTest, AboutShowsTheVersionAndClosesByItselfHandingTheBandBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { return help.aboutWindow() == nullptr; }, 2000));
     EXPECT_EQ(stacking.log, (std::vector<std::string>{"frmKeypad off", "frmAboutGlyphward on", "frmAboutGlyphward off",
                                                       "frmKeypad on"}));
+}
+
+TEST_F(HelpMenuTest, EscWhileAboutIsUpClosesItAndLeavesTheKeypadAsItWas)
+{
+    keypad.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&keypad));
+    keypad.keypad().keys.PressKey("cmdA");
+    keypad.keypad().commands.MenuClicked(MenuItem::HelpAbout);
+    ASSERT_NE(help.aboutWindow(), nullptr);
+    // The keys go where a user's would: to the window that is active now.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help.aboutWindow()));
+
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help.aboutWindow() == nullptr; }, 1000));
+    EXPECT_TRUE(keypad.isVisible());
+    EXPECT_EQ(keypad.field()->textLength(), 1u);
+    EXPECT_TRUE(settings.writes.empty()) << "the keypad did not shut down";
 }
 
 TEST_F(HelpMenuTest, ClickingAnAboutTextClosesItAtOnceButNotThePicture)
