@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages needed to build and run the program.
-PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-wayland libxcb1-dev fonts-dejavu-core xdg-utils
+PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-wayland libxcb1-dev libxcb-res0-dev fonts-dejavu-core xdg-utils
 # ... and to run its tests: GoogleTest, the formatter, a virtual X server with a window manager and the
 # tools that drive it, a GTK password dialog as a drop target, the Windows cross compiler, and GNOME's
 # compositor with what its remote-desktop API needs (a session bus, PipeWire, Python's GLib bindings), the

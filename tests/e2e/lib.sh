@@ -449,8 +449,31 @@ expectDropped()
     step "drop target $1 received '$2'"
 }
 
+# The keypad's notice at its field, after a drop that left the password there.
+readonly notTakenNotice="Not taken: the password is still in the field"
+readonly copiedNotice="Copied: the password is still in the field"
+
+# noticeShown TEXT: a window of the keypad's that says exactly TEXT is on the screen.
+noticeShown()
+{
+    [[ -n $(xdotool search --all --onlyvisible --pid "$keypadPid" --name "^$1\$" 2>/dev/null) ]]
+}
+
+# noticeWasShown TEXT: the keypad said TEXT at some time (its notice keeps the title of what it said last).
+noticeWasShown()
+{
+    [[ -n $(xdotool search --all --pid "$keypadPid" --name "^$1\$" 2>/dev/null) ]]
+}
+
+# expectNotice TEXT: the keypad shows TEXT at its field within 5 s.
+expectNotice()
+{
+    poll 5 noticeShown "$1" || fail "the keypad did not say '$1'"
+    step "the keypad says '$1'"
+}
+
 # startXdndTarget NAME X Y [OPTION...]: the bare Xlib target (xdnd_target, named by GLYPHWARD_XDND_TARGET) at X Y,
-# with its options (--want, --action, --time, --requestor, --targets).
+# with its options (--want, --action, --finish-action, --time, --requestor, --targets).
 startXdndTarget()
 {
     [[ -x ${GLYPHWARD_XDND_TARGET:-} ]] || fail "GLYPHWARD_XDND_TARGET does not name the xdnd_target executable"

@@ -2,16 +2,17 @@
 // asks for the drag's data: which format, with which window as requestor and which time, or not at all.
 //
 //   xdnd_target --out FILE --hover FILE [--at X,Y] [--title TITLE] [--want TARGET|none] [--action move|copy]
-//               [--time drop|current] [--requestor self|other] [--targets FILE] [--timeout SECONDS]
-//               [--finish yes|no]
+//               [--time drop|current] [--requestor self|other|connection] [--targets FILE] [--timeout SECONDS]
+//               [--finish yes|no] [--finish-action move|copy]
 //
 // --want: the format to convert XdndSelection to after the drop (default UTF8_STRING); "none" reads nothing
 // and still finishes the drop with the action, as a target that lies about a move would. --time current and
 // --requestor other ask the way a compositor bridging the drag does: CurrentTime, from a window that is not the
-// one the drop went to. --targets: TARGETS is asked for first, during the drag, and the answer written there
+// one the drop went to; --requestor connection asks from a window of a second connection to the X server, as
+// LibreOffice does. --targets: TARGETS is asked for first, during the drag, and the answer written there
 // one name per line. Whatever arrives is written to the --out file (replaced whole, even when empty); a refused
 // conversion writes nothing and reports it on stderr. Each drop is answered with XdndFinished, unless --finish no
-// makes it a target that never finishes.
+// makes it a target that never finishes; it reports the --action, or the --finish-action where that is given.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,14 +24,14 @@
 #include <time.h>
 #include <unistd.h>
 
-static Display* display;
+static Display *display, *requestorDisplay;
 static Window window, requestor;
 static Atom aXdndAware, aXdndEnter, aXdndPosition, aXdndStatus, aXdndDrop, aXdndFinished, aXdndLeave, aXdndSelection,
     aActionMove, aActionCopy, aTargets, aReceived;
 
 static const char *outPath, *hoverPath, *targetsPath;
 static const char* want = "UTF8_STRING";
-static Atom action;
+static Atom action, finishAction;
 static int useCurrentTime;
 static int finish = 1;
 
@@ -71,20 +72,21 @@ static void sendClient(Window to, Atom type, long l1, long l2, long l3, long l4)
 // the property's bytes (8-bit items) or atoms (32-bit), NULL when refused; *count items.
 static unsigned char* convert(Atom target, Time when, int* format, unsigned long* count, Atom* type)
 {
-    XDeleteProperty(display, requestor, aReceived);
-    XConvertSelection(display, aXdndSelection, target, aReceived, requestor, useCurrentTime ? CurrentTime : when);
-    XFlush(display);
+    Display* const connection = requestorDisplay;
+    XDeleteProperty(connection, requestor, aReceived);
+    XConvertSelection(connection, aXdndSelection, target, aReceived, requestor, useCurrentTime ? CurrentTime : when);
+    XFlush(connection);
     struct timespec start, now;
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
         XEvent event;
-        if (XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event)) {
+        if (XCheckTypedWindowEvent(connection, requestor, SelectionNotify, &event)) {
             if (event.xselection.property == None) {
                 return NULL;
             }
             unsigned long after;
             unsigned char* data = NULL;
-            if (XGetWindowProperty(display, requestor, aReceived, 0, 1 << 20, True, AnyPropertyType, type, format,
+            if (XGetWindowProperty(connection, requestor, aReceived, 0, 1 << 20, True, AnyPropertyType, type, format,
                                    count, &after, &data) != Success) {
                 return NULL;
             }
@@ -146,14 +148,14 @@ static void dropped(Window source, Time when)
         fputs("xdnd_target: dropped, not reading\n", stderr);
     }
     if (finish) {
-        sendClient(source, aXdndFinished, 1, (long)action, 0, 0);
+        sendClient(source, aXdndFinished, 1, (long)finishAction, 0, 0);
     }
 }
 
 int main(int argc, char** argv)
 {
     const char* title = "xdnd target";
-    int x = 0, y = 0, timeout = 110, otherRequestor = 0;
+    int x = 0, y = 0, timeout = 110, otherRequestor = 0, otherConnection = 0, finishCopy = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const char *name = argv[i], *value = argv[i + 1];
         if (!strcmp(name, "--out")) {
@@ -176,8 +178,11 @@ int main(int argc, char** argv)
             useCurrentTime = !strcmp(value, "current");
         } else if (!strcmp(name, "--requestor")) {
             otherRequestor = !strcmp(value, "other");
+            otherConnection = !strcmp(value, "connection");
         } else if (!strcmp(name, "--finish")) {
             finish = strcmp(value, "no") != 0;
+        } else if (!strcmp(name, "--finish-action")) {
+            finishCopy = !strcmp(value, "copy");
         } else if (!strcmp(name, "--timeout")) {
             timeout = atoi(value);
         } else {
@@ -204,6 +209,7 @@ int main(int argc, char** argv)
     aActionCopy = ATOM("XdndActionCopy");
     aTargets = ATOM("TARGETS");
     aReceived = ATOM("GLYPHWARD_TEST_RECEIVED");
+    finishAction = (finishCopy < 0 ? action != 0 : finishCopy != 0) ? aActionCopy : aActionMove;
     action = action ? aActionCopy : aActionMove;
 
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 240, 120, 0, 0, 0xe0e0e0);
@@ -219,7 +225,17 @@ int main(int argc, char** argv)
     XChangeProperty(display, window, ATOM("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace, (unsigned char*)&pid, 1);
     Atom version = 5;
     XChangeProperty(display, window, aXdndAware, XA_ATOM, 32, PropModeReplace, (unsigned char*)&version, 1);
-    requestor = otherRequestor ? XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0) : window;
+    requestorDisplay = display;
+    if (otherConnection) {
+        requestorDisplay = XOpenDisplay(NULL);
+        if (!requestorDisplay) {
+            die("cannot open a second connection to the display");
+        }
+    }
+    requestor = otherRequestor || otherConnection
+                    ? XCreateSimpleWindow(requestorDisplay, DefaultRootWindow(requestorDisplay), 0, 0, 1, 1, 0, 0, 0)
+                    : window;
+    XFlush(requestorDisplay);
     XMapWindow(display, window);
     XFlush(display);
 

@@ -8,6 +8,11 @@
 // would make the field empty itself while the password went nowhere. Where the target asks for the data after
 // the drop (X11), the move is settled later than the drag's end: by the hand-over, or by the payload's end
 // without one, which is reported as 0 with `kept` set.
+//
+// An X11 target's word on the drop comes twice: the action it expects while the pointer is over it, which ends
+// the drag, and the action it performed, in the message that finishes the drop, which may come after that. A
+// drop first reported as a copy and then finished as a move, once the target had the password, is
+// reported again, as the move it was; a move is never taken back.
 class DragHandOver
 {
 public:
@@ -19,24 +24,22 @@ public:
     void handedOver();
     // The drag ended with the effect the target reported.
     void dragFinished(int effect);
+    // The drop target finished the drop as a move.
+    void targetFinishedMove();
     // The payload can hand out nothing more.
     void payloadEnded();
 
-    // Reported already; nothing that follows changes it.
-    bool settled() const { return m_state == State::Settled; }
-
 private:
-    enum class State
-    {
-        Dragging,
-        AwaitingHandOver,
-        Settled,
-    };
-
-    void settle(int effect, bool kept);
+    void update();
+    void report(int effect, bool kept);
 
     Report m_report;
-    State m_state = State::Dragging;
+    bool m_dragEnded = false;
+    int m_effect = 0;
+    // The effect reported last, -1 before the first; final once a move was settled either way.
+    int m_reported = -1;
+    bool m_final = false;
     bool m_handedOver = false;
+    bool m_finishedMove = false;
     bool m_payloadEnded = false;
 };

@@ -6,7 +6,7 @@
 
 DragServer::~DragServer() = default;
 
-void DragServer::begin(DragPayload* payload)
+void DragServer::begin(DragPayload* payload, std::function<void()>)
 {
     if (m_payload) {
         m_payload->wipe();

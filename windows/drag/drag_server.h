@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <Qt>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // Serves one drag's payload to the drop target and ends it in time. This plain version lets the toolkit
@@ -20,8 +21,9 @@ public:
     virtual ~DragServer();
 
     // A drag of PAYLOAD begins; the payload of the drag before, if still live, is wiped: a target has until
-    // then to read its drop.
-    virtual void begin(DragPayload* payload);
+    // then to read its drop. FINISHEDMOVE is called, at most once, where the window system lets the drop target
+    // say after the drag's end that it performed a move.
+    virtual void begin(DragPayload* payload, std::function<void()> finishedMove);
     // The drag ended with ACTION. A drag that dropped nothing ends its payload at once; otherwise the target
     // has kLateRequestLimit to ask for the data.
     virtual void dropped(Qt::DropAction action);

@@ -7,12 +7,16 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+#include <xcb/res.h>
+#include <xcb/xcbext.h>
 #include <xcb/xcb.h>
 
 // On X11 every client can ask the owner of XdndSelection for the drag's data, name any window as the place for
@@ -28,10 +32,16 @@
 // - never into one of our own windows nor a root window, nor into a property that the window system or the
 //   toolkit give a meaning (WM_*, _NET_*, RESOURCE_MANAGER, ...); never for a request forged with SendEvent;
 // - the password counts as handed over only when it was written, without an error, to a window of the client
-//   that the drop went to (a compositor's bridge asks from another window of its own connection). A bystander
-//   may read it while the drag lasts, as X11 allows, but cannot make the field empty itself.
-// Answering never waits for the X server: a flood of requests would make every wait long. Whether a write
-// reached its window is learnt from the order of what comes back (see confirmWrites).
+//   that the drop went to (a compositor's bridge asks from another window of its own connection), or of
+//   another client that the X server knows to be the same process (LibreOffice reads the data on a connection
+//   of its own). A bystander may read it while the drag lasts, as X11 allows, but cannot make the field empty
+//   itself;
+// - a drop that the target finishes as a move (XdndFinished, version 5), after the drag had ended as a copy,
+//   is told to whoever began the drag, once the target has the password and within kLateRequestLimit of the
+//   drop.
+// Answering never waits for the X server: a flood of requests would make every wait long, and the events read
+// meanwhile pile up in memory. Whether a write reached its window, and which process a client is, is learnt
+// from the order of what comes back (see confirmWrites and lookUpProcesses).
 //
 // Qt 6.4's own answer refuses a request whose time or window it cannot match to the drag (so a drop bridged to
 // Wayland by the compositor received nothing), and converts the text for STRING and TEXT into an array that
@@ -43,6 +53,8 @@ enum Atom : std::size_t
 {
     XdndSelection,
     XdndStatus,
+    XdndFinished,
+    XdndActionMove,
     Targets,
     Utf8String,
     Text,
@@ -51,12 +63,15 @@ enum Atom : std::size_t
     SecretHint,
     Scrub,
     Written,
+    LookedUp,
     AtomCount
 };
 
 constexpr std::array<const char*, AtomCount> kAtomNames = {
     "XdndSelection",
     "XdndStatus",
+    "XdndFinished",
+    "XdndActionMove",
     "TARGETS",
     "UTF8_STRING",
     "TEXT",
@@ -65,6 +80,7 @@ constexpr std::array<const char*, AtomCount> kAtomNames = {
     "x-kde-passwordManagerHint",
     "_GLYPHWARD_SCRUB",
     "_GLYPHWARD_WRITTEN",
+    "_GLYPHWARD_LOOKED_UP",
 };
 
 // A drag's requests: a target asks for the list of formats and the text a few times at most, a compositor's
@@ -112,6 +128,7 @@ public:
             m_atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
             std::free(reply);
         }
+        xcb_prefetch_extension_data(connection, &xcb_res_id);
         const xcb_setup_t* setup = xcb_get_setup(connection);
         m_idMask = setup->resource_id_mask;
         m_ownClient = clientOf(setup->resource_id_base);
@@ -137,10 +154,14 @@ public:
         return true;
     }
 
-    void begin(DragPayload* payload) override
+    void begin(DragPayload* payload, std::function<void()> finishedMove) override
     {
-        DragServer::begin(payload);
+        DragServer::begin(payload, nullptr);
+        for (const unsigned lookup : m_drag.lookups) {
+            xcb_discard_reply(m_connection, lookup);
+        }
         m_drag = Drag{};
+        m_drag.finishedMove = std::move(finishedMove);
         // Qt's drag takes the selection as it starts.
         m_ownsSelection = true;
         if (payload) {
@@ -152,6 +173,7 @@ public:
     {
         m_drag.droppedAt = Clock::now();
         m_drag.dropped = true;
+        m_drag.droppedAction = action;
         // A target may have read the text before the drop already, while the pointer was over it.
         if (DragPayload* live = livePayload(); live && action != Qt::IgnoreAction && targetWasServed()) {
             live->markHandedOver();
@@ -175,8 +197,13 @@ public:
                 confirmWrites(clientMessage->data.data32[0]);
                 return true;
             }
+            if (clientMessage->type == m_atoms[LookedUp]) {
+                collectProcesses();
+                return true;
+            }
             noteStatus(*clientMessage);
-            return false; // Qt's drag needs it too
+            noteFinished(*clientMessage);
+            return false; // Qt's drag needs them too
         }
         case XCB_SELECTION_CLEAR:
             if (reinterpret_cast<const xcb_selection_clear_event_t*>(event)->selection == m_atoms[XdndSelection]) {
@@ -201,8 +228,15 @@ private:
 
     struct Drag
     {
-        // The window that last answered our drag's position: the one the drop goes to.
+        // The window that last answered our drag's position: the one the drop goes to; and ours, the owner of the
+        // drag's selection, once a request named it.
         xcb_window_t target = XCB_WINDOW_NONE;
+        xcb_window_t source = XCB_WINDOW_NONE;
+        // Process ids of clients, as the X server knows them; 0 where it does not, or has not said yet.
+        std::map<uint32_t, uint32_t> pidOf;
+        // Process look-ups whose answers are on their way.
+        std::vector<unsigned> lookups;
+        std::function<void()> finishedMove;
         // The clients that received the password during this drag.
         std::set<uint32_t> servedClients;
         // Writes of the password not yet known to have arrived: request sequence -> the requestor's client.
@@ -210,20 +244,130 @@ private:
         std::map<uint32_t, unsigned> requestsOf;
         unsigned requests = 0;
         bool dropped = false;
+        Qt::DropAction droppedAction = Qt::IgnoreAction;
         Clock::time_point droppedAt;
     };
 
     uint32_t clientOf(uint32_t resource) const { return resource & ~m_idMask; }
 
-    bool targetWasServed() const
+    // Whether the drop target received the password. Where another client than the target's was served, the
+    // answer may come only once the X server has said which processes they are: asked here, and settled again
+    // when its answer is in (collectProcesses).
+    bool targetWasServed()
     {
-        return m_drag.target != XCB_WINDOW_NONE && m_drag.servedClients.count(clientOf(m_drag.target)) > 0;
+        if (m_drag.target == XCB_WINDOW_NONE || m_drag.servedClients.empty()) {
+            return false;
+        }
+        const uint32_t targetClient = clientOf(m_drag.target);
+        if (m_drag.servedClients.count(targetClient) > 0) {
+            return true;
+        }
+        lookUpProcesses();
+        const uint32_t targetPid = m_drag.pidOf[targetClient];
+        if (targetPid == 0) {
+            return false;
+        }
+        for (const uint32_t client : m_drag.servedClients) {
+            if (m_drag.pidOf[client] == targetPid) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Asks the X server, in one request, for the process of the drop target's client and of each client served
+    // that it was not asked about yet (only local clients have one: the X server reads it from the socket), and
+    // then sends ourselves a message: the answer comes back before it, so that it is in when the message is.
+    void lookUpProcesses()
+    {
+        std::vector<xcb_res_client_id_spec_t> specs;
+        for (const uint32_t client : m_drag.servedClients) {
+            if (m_drag.pidOf.count(client) == 0) {
+                specs.push_back({client, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
+            }
+        }
+        const uint32_t targetClient = clientOf(m_drag.target);
+        if (m_drag.pidOf.count(targetClient) == 0) {
+            specs.push_back({targetClient, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
+        }
+        // Any id of a client's names the client; the answer names it by its base.
+        for (const xcb_res_client_id_spec_t& spec : specs) {
+            m_drag.pidOf.emplace(spec.client, 0);
+        }
+        if (specs.empty() || m_drag.source == XCB_WINDOW_NONE || !hasResourceExtension()) {
+            return;
+        }
+        m_drag.lookups.push_back(
+            xcb_res_query_client_ids(m_connection, static_cast<uint32_t>(specs.size()), specs.data()).sequence);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = m_drag.source;
+        message.type = m_atoms[LookedUp];
+        xcb_send_event(m_connection, 0, m_drag.source, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(m_connection);
+    }
+
+    // The answers to the look-ups, none of which has to be waited for by now; then the hand-over again.
+    void collectProcesses()
+    {
+        for (const unsigned lookup : m_drag.lookups) {
+            void* answer = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (xcb_poll_for_reply(m_connection, lookup, &answer, &error) == 0) {
+                xcb_discard_reply(m_connection, lookup);
+                continue;
+            }
+            std::free(error);
+            auto* reply = static_cast<xcb_res_query_client_ids_reply_t*>(answer);
+            if (!reply) {
+                continue;
+            }
+            for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem > 0;
+                 xcb_res_client_id_value_next(&ids)) {
+                const xcb_res_client_id_value_t* id = ids.data;
+                if ((id->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+                    id->length == sizeof(uint32_t)) {
+                    m_drag.pidOf[clientOf(id->spec.client)] = *xcb_res_client_id_value_value(id);
+                }
+            }
+            std::free(reply);
+        }
+        m_drag.lookups.clear();
+        DragPayload* live = payload();
+        if (live && !live->wiped() && m_drag.dropped && targetWasServed()) {
+            live->markHandedOver();
+        }
+    }
+
+    // Whether the X server tells the process of a client: its extension list was asked for at the start.
+    bool hasResourceExtension()
+    {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_res_id);
+        return extension && extension->present;
     }
 
     void noteStatus(const xcb_client_message_event_t& message)
     {
         if (message.type == m_atoms[XdndStatus] && message.format == 32 && !m_drag.dropped) {
             m_drag.target = message.data.data32[0];
+        }
+    }
+
+    // XdndFinished from the drop target, sent to the window that its status went to: accepted (bit 0) and the
+    // action it performed, a move.
+    void noteFinished(const xcb_client_message_event_t& message)
+    {
+        if (message.type != m_atoms[XdndFinished] || message.format != 32 || !m_drag.dropped ||
+            m_drag.droppedAction == Qt::IgnoreAction || message.window != m_drag.source ||
+            message.data.data32[0] != m_drag.target || (message.data.data32[1] & 1) == 0 ||
+            message.data.data32[2] != m_atoms[XdndActionMove] ||
+            Clock::now() - m_drag.droppedAt >= kLateRequestLimit) {
+            return;
+        }
+        if (std::function<void()> finishedMove = std::exchange(m_drag.finishedMove, nullptr)) {
+            finishedMove();
         }
     }
 
@@ -260,6 +404,8 @@ private:
         if (forged || !mayWriteTo(request.requestor, property)) {
             return;
         }
+        // The X server names the selection's owner: Qt's window, where the drag's messages come to.
+        m_drag.source = request.owner;
         const bool served = serve(*live, request, property);
         xcb_selection_notify_event_t notify{};
         notify.response_type = XCB_SELECTION_NOTIFY;

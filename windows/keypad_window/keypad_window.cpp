@@ -2,6 +2,7 @@
 
 #include "keypad/keypad_layout.h"
 #include "windows/drag/drag_server.h"
+#include "windows/keypad_window/field_notice.h"
 #include "windows/keypad_window/password_edit.h"
 #include "windows/keypad_window/title_strip.h"
 #include "windows/platform/stacking.h"
@@ -401,6 +402,11 @@ bool KeypadWindow::isKeyForThisWindow(QObject* receiver) const
 
 bool KeypadWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // A notice at the field lasts until the user does something else in the keypad.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        isKeyForThisWindow(watched)) {
+        m_field->notice()->dismiss();
+    }
     if (event->type() == QEvent::KeyPress && isKeyForThisWindow(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         std::uint16_t code = keyCodeFor(key->key());

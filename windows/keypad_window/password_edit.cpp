@@ -4,6 +4,7 @@
 #include "windows/drag/drag_payload.h"
 #include "windows/drag/drag_server.h"
 #include "windows/keypad_window/field_keys.h"
+#include "windows/keypad_window/field_notice.h"
 #include "windows/keypad_window/password_edit_accessible.h"
 #include "windows/toolkit/accessibility.h"
 
@@ -53,7 +54,7 @@ int dropEffect(Qt::DropAction action)
 
 } // namespace
 
-PasswordEdit::PasswordEdit(QWidget* parent) : QWidget(parent)
+PasswordEdit::PasswordEdit(QWidget* parent) : QWidget(parent), m_notice(new FieldNotice(this))
 {
     installAccessibleFactory(passwordEditAccessible);
 
@@ -70,6 +71,18 @@ PasswordEdit::PasswordEdit(QWidget* parent) : QWidget(parent)
 }
 
 PasswordEdit::~PasswordEdit() = default;
+
+const QString& PasswordEdit::notTakenNotice()
+{
+    static const QString notice = QStringLiteral("Not taken: the password is still in the field");
+    return notice;
+}
+
+const QString& PasswordEdit::copiedNotice()
+{
+    static const QString notice = QStringLiteral("Copied: the password is still in the field");
+    return notice;
+}
 
 SecretText PasswordEdit::GetText() const
 {
@@ -348,7 +361,32 @@ Qt::DropAction PasswordEdit::runDrag(QMimeData* data)
     // Qt deletes the drag, and the payload with it, when the target has finished; not we.
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
+    const QPixmap chip = dragChip();
+    drag->setPixmap(chip);
+    drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2));
     return drag->exec(offeredDropActions(), Qt::MoveAction);
+}
+
+QPixmap PasswordEdit::dragChip() const
+{
+    // The mask of what is dragged, no more than a dozen characters long, on the selection's colours.
+    constexpr std::size_t kLongest = 12;
+    const QString mask =
+        maskOf(std::min(m_selLength, kLongest)) + (m_selLength > kLongest ? QStringLiteral("\u2026") : "");
+    const QFontMetrics metrics = fontMetrics();
+    const QSize size(metrics.horizontalAdvance(mask) + 16, metrics.height() + 8);
+    QPixmap chip(size * devicePixelRatioF());
+    chip.setDevicePixelRatio(devicePixelRatioF());
+    chip.fill(Qt::transparent);
+    QPainter painter(&chip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(palette().color(QPalette::Highlight));
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 6, 6);
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.setFont(font());
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, mask);
+    return chip;
 }
 
 std::size_t PasswordEdit::caret() const
@@ -395,6 +433,10 @@ bool PasswordEdit::replaceSelection(std::string_view with)
 
 void PasswordEdit::edited(bool textChanged)
 {
+    if (textChanged) {
+        ++m_textChanges;
+        m_notice->dismiss();
+    }
     restartCaretBlink();
     if (QAccessible::isActive() && m_announcedLength != m_text.size()) {
         // Masks only: what a screen reader hears is how many characters there are.
@@ -429,6 +471,7 @@ void PasswordEdit::startDrag()
     if (m_selLength == 0) {
         return;
     }
+    m_notice->dismiss();
     auto* payload = new DragPayload(SecretText(m_text.view().substr(m_selStart, m_selLength)));
     const QPointer<DragPayload> payloadAlive(payload);
     const QPointer<PasswordEdit> self(this);
@@ -437,20 +480,30 @@ void PasswordEdit::startDrag()
         if (!self || drag != m_drags) {
             return;
         }
+        // A move settled after the drop empties the field only as the drag left it: what the user typed since
+        // is not the password that went.
+        if (effect == 2 && m_textChanges != m_textChangesAtDrop) {
+            return;
+        }
         if (kept) {
             // The target's word alone would lose the password: kept, and said once.
             std::cerr << "glyphward: the drop target reported a move but did not receive the password; "
                          "it stays in the field\n";
         }
+        // The user sees where the password went: the empty field says so after a hand-over, a notice otherwise.
+        if (effect != 2) {
+            m_notice->showNotice(effect == 0 ? notTakenNotice() : copiedNotice());
+        }
         emit dragCompleted(effect);
     });
     // The server first: when the payload ends it settles what it knows of the hand-over before we hear of it.
     DragServer& server = *m_dragServer;
-    server.begin(payload);
+    server.begin(payload, [handOver] { handOver->targetFinishedMove(); });
     connect(payload, &DragPayload::firstHandedOver, this, [handOver] { handOver->handedOver(); });
     connect(payload, &DragPayload::ended, this, [handOver] { handOver->payloadEnded(); });
 
     const Qt::DropAction action = runDrag(payload);
+    m_textChangesAtDrop = m_textChanges;
     if (payloadAlive) {
         server.dropped(action);
     }

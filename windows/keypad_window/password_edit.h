@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class FieldNotice;
 class QMimeData;
 
 // What the field shows for a text of that many characters, to the eye and to assistive technology alike.
@@ -43,6 +44,12 @@ public:
 
     QSize sizeHint() const override;
 
+    // What the field says after a drag that left the password in it: refused, dropped on nothing, a move
+    // without the password received, a drag that ran out of time; and a copy. Never a character of it.
+    static const QString& notTakenNotice();
+    static const QString& copiedNotice();
+    FieldNotice* notice() const { return m_notice; }
+
     // Who answers the drop target's requests for the data; the toolkit alone when none is given.
     void setDragServer(DragServer* server) { m_dragServer = server ? server : &m_plainDragServer; }
 
@@ -53,7 +60,9 @@ signals:
     void clicked();
     // A drag out of the field ended; the drop effect as the keypad logic counts it: 2 move, 1 copy, 0 none.
     // A move counts only once the password was actually handed to the drop target, which on X11 may happen
-    // after the drop, so it may be reported later; a move without it is reported as 0.
+    // after the drop, so it may be reported later; a move without it is reported as 0. A drop reported as a
+    // copy that the target then finishes as a move (X11) is reported again, as 2. A move that comes after the
+    // text was edited since the drop is not reported.
     void dragCompleted(int effect);
 
 protected:
@@ -87,6 +96,8 @@ private:
     void eraseBackward();
     void eraseForward();
     void startDrag();
+    // The picture that goes with the pointer during a drag: a chip with the mask.
+    QPixmap dragChip() const;
     void restartCaretBlink();
 
     QRect textArea() const;
@@ -111,8 +122,12 @@ private:
     std::size_t m_pressAnchor = 0;
     // The latest drag: only its outcome is reported.
     unsigned m_drags = 0;
+    // Changes of the text so far, and when the latest drag ended.
+    unsigned m_textChanges = 0;
+    unsigned m_textChangesAtDrop = 0;
     DragServer m_plainDragServer;
     DragServer* m_dragServer = &m_plainDragServer;
+    FieldNotice* m_notice;
     // The length that assistive technology was last told of.
     std::size_t m_announcedLength = 0;
 };

@@ -13,8 +13,8 @@ struct Report
     bool operator==(const Report&) const = default;
 };
 
-// The events of one drag, in order: 'h' handed over, 'e' payload ended, a digit the drag finishing with that
-// effect.
+// The events of one drag, in order: 'h' handed over, 'e' payload ended, 'f' the target finishing the drop as a
+// move, a digit the drag ending with that effect.
 std::vector<Report> run(const std::string& events)
 {
     std::vector<Report> reports;
@@ -26,6 +26,9 @@ std::vector<Report> run(const std::string& events)
             break;
         case 'e':
             handOver.payloadEnded();
+            break;
+        case 'f':
+            handOver.targetFinishedMove();
             break;
         default:
             handOver.dragFinished(event - '0');
@@ -63,6 +66,18 @@ TEST(DragHandOver, AMoveCountsOnlyOnceThePasswordReachedTheTarget)
         // A drag reports once, whatever follows.
         {"22h", {{2, false}}},
         {"12h", {{1, false}}},
+        // A drop reported as a copy and finished as a move once the target had the password: a move after all,
+        // whichever of the two the keypad learns first; not when the payload ended before the target read it.
+        {"1hf", {{1, false}, {2, false}}},
+        {"1fh", {{1, false}, {2, false}}},
+        {"h1fe", {{1, false}, {2, false}}},
+        {"1f", {{1, false}}},
+        {"1feh", {{1, false}}},
+        // A finish changes nothing for a move, already settled or still waiting, nor for a drag that dropped
+        // nothing.
+        {"2hf", {{2, false}}},
+        {"2fe", {{0, true}}},
+        {"h0f", {{0, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events);

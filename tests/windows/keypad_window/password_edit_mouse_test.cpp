@@ -1,10 +1,13 @@
 #include "windows/drag/drag_payload.h"
+#include "windows/keypad_window/field_notice.h"
 #include "windows/keypad_window/password_edit_fixture.h"
 
 #include <QApplication>
 #include <QMimeData>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,6 +158,84 @@ TEST_F(PasswordEditDrag, MoveEmptiesOnlyOnceTheTextWasHandedOver)
         EXPECT_EQ(effects, c.effects);
     }
     field.reads = true;
+}
+
+TEST_F(PasswordEditDrag, ADropThatLeftThePasswordInTheFieldSaysSoThereAndNothingMore)
+{
+    struct Case
+    {
+        const char* name;
+        Qt::DropAction answer;
+        bool reads;
+        const QString* notice; // none after a hand-over
+    };
+    const Case cases[] = {
+        {"taken as a move", Qt::MoveAction, true, nullptr},
+        {"taken as a copy", Qt::CopyAction, true, &PasswordEdit::copiedNotice()},
+        {"refused, or dropped on nothing", Qt::IgnoreAction, false, &PasswordEdit::notTakenNotice()},
+        {"a move reported, nothing read", Qt::MoveAction, false, &PasswordEdit::notTakenNotice()},
+    };
+    field.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUp("s3cr3t!", 0, 7);
+        field.answer = c.answer;
+        field.reads = c.reads;
+        press(field, centre());
+        moveTo(field, centre() + QPoint(QApplication::startDragDistance(), 0));
+        field.payload.reset();
+
+        FieldNotice* notice = field.notice();
+        EXPECT_EQ(notice->isVisible(), c.notice != nullptr);
+        if (c.notice) {
+            EXPECT_EQ(notice->text(), *c.notice);
+            // Gone with the next thing the user does to the field.
+            sendKey(field, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            EXPECT_FALSE(notice->isVisible());
+        }
+    }
+    field.reads = true;
+    field.answer = Qt::MoveAction;
+}
+
+// A server of the drag's data whose drop target finishes the drop as a move when the test says so.
+class FinishingServer : public DragServer
+{
+public:
+    void begin(DragPayload* payload, std::function<void()> finishedMove) override
+    {
+        DragServer::begin(payload, nullptr);
+        m_finishedMove = std::move(finishedMove);
+    }
+    void finishAsMove() { std::exchange(m_finishedMove, nullptr)(); }
+
+private:
+    std::function<void()> m_finishedMove;
+};
+
+TEST_F(PasswordEditDrag, ACopyFinishedAsAMoveEmptiesTheFieldUnlessItWasEditedSince)
+{
+    FinishingServer server;
+    field.setDragServer(&server);
+    field.show();
+    field.answer = Qt::CopyAction;
+    for (const bool editedSince : {false, true}) {
+        SCOPED_TRACE(editedSince ? "edited since the drop" : "as the drop left it");
+        setUp("s3cr3t!", 0, 7);
+        effects.clear();
+        press(field, centre());
+        moveTo(field, centre() + QPoint(QApplication::startDragDistance(), 0));
+        EXPECT_EQ(effects, std::vector<int>{1});
+        EXPECT_EQ(field.notice()->text(), PasswordEdit::copiedNotice());
+        if (editedSince) {
+            sendKey(field, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        }
+        server.finishAsMove();
+        field.payload.reset();
+        EXPECT_EQ(effects, (editedSince ? std::vector<int>{1} : std::vector<int>{1, 2}));
+    }
+    field.answer = Qt::MoveAction;
+    field.setDragServer(nullptr);
 }
 
 TEST(PasswordEditDragOffscreen, RealDragThatDropsNothingLeavesTheText)
