@@ -9,6 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/sway_lib.sh"
 
 # --- the keypad where sway puts it, in the middle; the targets in the corners around it ----------------------
 
+launchGtk4Target
 prepareKeypad menu.dd=FALSE caps.dd=FALSE shift.dd=FALSE
 startKeypadSway
 [[ $keypadShell == xdg_shell ]] || fail "under sway the keypad runs on $keypadShell, not as a Wayland client"

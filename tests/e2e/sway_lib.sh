@@ -214,9 +214,10 @@ expectWaylandDialogAnswer()
     step "zenity on Wayland answered '$1'"
 }
 
-# startGtk4Target X Y: a GTK 4 password entry as a Wayland client (gtk4_target.py), placed at X Y. Sets gtk4Pid
-# and gtk4Point, the middle of the entry, which fills the window.
-startGtk4Target()
+# launchGtk4Target: starts a GTK 4 password entry as a Wayland client (gtk4_target.py), to be placed later by
+# startGtk4Target: it takes some seconds to show, which other work can use. Sets gtk4Pid.
+gtk4Pid=
+launchGtk4Target()
 {
     if ! /usr/bin/python3 -c 'import gi; gi.require_version("Gtk", "4.0")' 2>/dev/null; then
         echo "$testName: GTK 4's Python bindings are not installed; skipping" >&2
@@ -225,6 +226,13 @@ startGtk4Target()
     launch gtk4 env GDK_BACKEND=wayland /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/gtk4_target.py" \
         "Glyphward GTK 4 target"
     gtk4Pid=$launchedPid
+}
+
+# startGtk4Target X Y: the GTK 4 entry (launched first if it was not), placed at X Y. Sets gtk4Point, the middle of
+# the entry, which fills the window.
+startGtk4Target()
+{
+    [[ -n $gtk4Pid ]] || launchGtk4Target
     local x y w h
     read -r _ x y w h <<<"$(placeWindow "$gtk4Pid" "$1" "$2" "the GTK 4 target")"
     gtk4Point="$((x + w / 2)) $((y + h / 2))"
