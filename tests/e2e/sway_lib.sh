@@ -33,8 +33,8 @@ answer=
 IFS= read -r -t 10 answer <&"$pointerOut" || true
 [[ $answer == ok ]] || fail "the virtual pointer did not start"
 
-# click X Y: two motions, then the left button. Entering an Xwayland window, one motion was not enough: the
-# press after it went where the pointer had left that window, every time.
+# click X Y: two motions, then the left button. After one motion into an Xwayland window (Xwayland 22.1), the press
+# that followed reached no key of the keypad, every time; a second motion first fixed it.
 click()
 {
     pointer move $(($1 - 1)) "$2"
@@ -44,6 +44,7 @@ click()
     pointer up
 }
 
+# clickKeysWayland NAME...: one click on the centre of each control, in order.
 clickKeysWayland()
 {
     local name
