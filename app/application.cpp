@@ -88,20 +88,47 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void chooseDisplayPlatform()
+DisplayChoice choosePlatform(const DisplayEnvironment& environment)
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return;
+    if (environment.platformOption || !environment.qtPlatform.empty() || environment.waylandDisplay.empty()) {
+        return DisplayChoice::Toolkit;
     }
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // sway names itself in SWAYSOCK for every program it starts; a display manager may name it in the desktop list.
+    const QStringList desktops = QString::fromStdString(environment.currentDesktop).split(':');
+    if (!environment.swaySocket.empty() || desktops.contains(QLatin1String("sway"), Qt::CaseInsensitive)) {
+        return DisplayChoice::WaylandUnderSway;
     }
+    return environment.x11Display.empty() ? DisplayChoice::Toolkit : DisplayChoice::Xwayland;
 }
 
-void reportDisplayLimits(std::ostream& err)
+DisplayChoice chooseDisplayPlatform(bool platformOption)
 {
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        err << "glyphward: as a Wayland client the keypad cannot keep itself above other windows "
-               "(on GNOME: Alt+Space, Always on Top)\n";
+    const auto variable = [](const char* name) { return qEnvironmentVariable(name).toStdString(); };
+    const DisplayChoice choice =
+        choosePlatform({platformOption, variable("QT_QPA_PLATFORM"), variable("WAYLAND_DISPLAY"), variable("DISPLAY"),
+                        variable("SWAYSOCK"), variable("XDG_CURRENT_DESKTOP")});
+    if (choice == DisplayChoice::Xwayland) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else if (choice == DisplayChoice::WaylandUnderSway) {
+        // Without Qt's Wayland plugin, XWayland still shows the keypad.
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
     }
+    return choice;
+}
+
+void reportDisplayLimits(std::ostream& err, DisplayChoice choice, QStringView platformName)
+{
+    if (platformName != QLatin1String("wayland")) {
+        return;
+    }
+    if (choice == DisplayChoice::WaylandUnderSway) {
+        // Through XWayland it would stay above no better: sway floats it either way.
+        err << "glyphward: under sway the keypad runs as a Wayland client, since sway carries no drag from an X11 "
+               "window to a Wayland program; dropped into an X11 program, the password can be lost (GTK programs "
+               "receive nothing, yet the field empties) and the drag ends only at the next click (-platform xcb "
+               "runs the keypad as an X11 program)\n";
+        return;
+    }
+    err << "glyphward: as a Wayland client the keypad cannot keep itself above other windows "
+           "(on GNOME: Alt+Space, Always on Top)\n";
 }

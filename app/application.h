@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <functional>
 #include <ostream>
+#include <string>
 
 // The application object. An error that escapes an event handler is shown to the user in a message box,
 // and the program carries on: no exception may cross Qt's event loop.
@@ -23,10 +24,35 @@ private:
     ErrorReporter m_reportError;
 };
 
-// Chooses the display platform before the application object exists: under Wayland the keypad runs
-// through XWayland when it can, since Wayland lets no ordinary window stay above the others.
-void chooseDisplayPlatform();
+// What the environment says about the display, read before the application object exists.
+struct DisplayEnvironment
+{
+    bool platformOption = false; // -platform given on the command line
+    std::string qtPlatform;      // QT_QPA_PLATFORM
+    std::string waylandDisplay;  // WAYLAND_DISPLAY
+    std::string x11Display;      // DISPLAY
+    std::string swaySocket;      // SWAYSOCK
+    std::string currentDesktop;  // XDG_CURRENT_DESKTOP
+};
 
-// Says on ERR, once the application object exists, what the platform it runs on keeps the keypad from doing:
-// as a Wayland client it cannot stay above other windows.
-void reportDisplayLimits(std::ostream& err);
+enum class DisplayChoice
+{
+    // Qt's own, or the user's: no Wayland, or a platform named.
+    Toolkit,
+    // Under Wayland the keypad runs through XWayland when it can, since Wayland lets no ordinary window stay
+    // above the others; the compositor carries its drags to Wayland programs.
+    Xwayland,
+    // sway carries no drag from an X11 window to a Wayland one, and floats the keypad in either case: there it
+    // is a Wayland client, X11 only where that cannot start.
+    WaylandUnderSway,
+};
+
+DisplayChoice choosePlatform(const DisplayEnvironment& environment);
+
+// Reads the environment and sets QT_QPA_PLATFORM as choosePlatform says, before the application object exists.
+DisplayChoice chooseDisplayPlatform(bool platformOption);
+
+// Says on ERR, once the application object exists, what the platform it runs on (PLATFORM_NAME, Qt's name)
+// keeps the keypad from doing: as a Wayland client it cannot stay above other windows, and under sway, where
+// it is one by CHOICE, drops into X11 programs are what it gives up.
+void reportDisplayLimits(std::ostream& err, DisplayChoice choice, QStringView platformName);

@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     if (const auto display = toolkitOption(argc, argv, "display")) {
         qputenv("DISPLAY", QByteArray::fromStdString(*display));
     }
-    chooseDisplayPlatform();
+    const DisplayChoice displayChoice = chooseDisplayPlatform(toolkitOption(argc, argv, "platform").has_value());
     std::optional<DisplayFailureGuard> displayFailure(std::in_place, argc, argv);
     Application app(argc, argv);
     // A platform that came up without a screen (linuxfb without a frame buffer) would abort at the first window.
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         displayFailure->fail();
     }
     displayFailure.reset();
-    reportDisplayLimits(std::cerr);
+    reportDisplayLimits(std::cerr, displayChoice, QGuiApplication::platformName());
     guardAccessibilityBridge();
     const auto parsed = parseProgramOptions(QCoreApplication::arguments(), std::cerr);
     if (const int* status = std::get_if<int>(&parsed)) {

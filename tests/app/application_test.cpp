@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProxyStyle>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -54,6 +55,62 @@ TEST(Application, OverflowArrowsReadLateAreThePlatformStylesOwn)
         EXPECT_EQ(late.pixmap(size).toImage(), own.pixmap(size).toImage()) << "pixmap " << which;
         EXPECT_EQ(late.pixmap(size, QIcon::Disabled).toImage(), own.pixmap(size, QIcon::Disabled).toImage());
     }
+}
+
+TEST(DisplayPlatform, ChosenFromTheEnvironment)
+{
+    struct Case
+    {
+        const char* what;
+        DisplayEnvironment environment;
+        DisplayChoice expected;
+    };
+    // platformOption, QT_QPA_PLATFORM, WAYLAND_DISPLAY, DISPLAY, SWAYSOCK, XDG_CURRENT_DESKTOP
+    const Case cases[] = {
+        {"X11 alone", {false, "", "", ":0", "", ""}, DisplayChoice::Toolkit},
+        {"GNOME on Wayland", {false, "", "wayland-0", ":0", "", "GNOME"}, DisplayChoice::Xwayland},
+        {"a compositor without XWayland", {false, "", "wayland-0", "", "", "GNOME"}, DisplayChoice::Toolkit},
+        {"sway", {false, "", "wayland-1", ":0", "/run/user/1000/sway-ipc.sock", ""}, DisplayChoice::WaylandUnderSway},
+        {"sway named by the display manager",
+         {false, "", "wayland-1", ":0", "", "sway"},
+         DisplayChoice::WaylandUnderSway},
+        {"sway in a desktop list", {false, "", "wayland-1", ":0", "", "Sway:wlroots"}, DisplayChoice::WaylandUnderSway},
+        {"sway without XWayland",
+         {false, "", "wayland-1", "", "/run/user/1000/sway-ipc.sock", ""},
+         DisplayChoice::WaylandUnderSway},
+        {"a desktop whose name holds sway's",
+         {false, "", "wayland-1", ":0", "", "swaywm-like"},
+         DisplayChoice::Xwayland},
+        {"a sway socket left in an X11 session",
+         {false, "", "", ":0", "/run/user/1000/sway-ipc.sock", ""},
+         DisplayChoice::Toolkit},
+        {"QT_QPA_PLATFORM under sway",
+         {false, "xcb", "wayland-1", ":0", "/run/user/1000/sway-ipc.sock", ""},
+         DisplayChoice::Toolkit},
+        {"-platform under sway",
+         {true, "", "wayland-1", ":0", "/run/user/1000/sway-ipc.sock", ""},
+         DisplayChoice::Toolkit},
+        {"-platform under GNOME", {true, "", "wayland-0", ":0", "", "GNOME"}, DisplayChoice::Toolkit},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choosePlatform(c.environment), c.expected) << c.what;
+    }
+}
+
+// What is said depends on the platform that came up, which is not always the one asked for.
+TEST(DisplayPlatform, LimitsAreSaidOnlyForAWaylandClient)
+{
+    const auto said = [](DisplayChoice choice, const char* platform) {
+        std::ostringstream err;
+        reportDisplayLimits(err, choice, QString::fromLatin1(platform));
+        return err.str();
+    };
+    EXPECT_EQ(said(DisplayChoice::Xwayland, "xcb"), "");
+    EXPECT_EQ(said(DisplayChoice::WaylandUnderSway, "xcb"), "") << "Qt's Wayland plugin missing";
+    EXPECT_NE(said(DisplayChoice::Toolkit, "wayland").find("cannot keep itself above"), std::string::npos);
+    const std::string underSway = said(DisplayChoice::WaylandUnderSway, "wayland");
+    EXPECT_NE(underSway.find("X11 program"), std::string::npos);
+    EXPECT_NE(underSway.find("-platform xcb"), std::string::npos);
 }
 
 } // namespace
