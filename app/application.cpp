@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -62,6 +63,14 @@ public:
         return QProxyStyle::standardIcon(which, option, widget);
     }
 };
+
+// KDE Plasma's sessions name it among the desktops of XDG_CURRENT_DESKTOP, a list separated by colons.
+bool isKdeSession()
+{
+    const QList<QByteArray> desktops = qgetenv("XDG_CURRENT_DESKTOP").split(':');
+    return std::any_of(desktops.begin(), desktops.end(),
+                       [](const QByteArray& name) { return name.compare("KDE", Qt::CaseInsensitive) == 0; });
+}
 } // namespace
 
 Application::Application(int& argc, char** argv)
@@ -93,6 +102,13 @@ void chooseDisplayPlatform()
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return;
     }
+    // KWin carries a drag from an X11 program into a Wayland one without ever telling the X11 side of the drop:
+    // the password would arrive and stay in the field. A Wayland client's drops complete; Xwayland only when
+    // Qt's Wayland plug-in cannot start.
+    if (isKdeSession()) {
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+        return;
+    }
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
@@ -102,6 +118,8 @@ void reportDisplayLimits(std::ostream& err)
 {
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
         err << "glyphward: as a Wayland client the keypad cannot keep itself above other windows "
-               "(on GNOME: Alt+Space, Always on Top)\n";
+            << (isKdeSession() ? "(on KDE Plasma: Alt+F3, More Actions, Keep Above Others)"
+                               : "(on GNOME: Alt+Space, Always on Top)")
+            << "\n";
     }
 }

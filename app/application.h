@@ -24,7 +24,9 @@ private:
 };
 
 // Chooses the display platform before the application object exists: under Wayland the keypad runs
-// through XWayland when it can, since Wayland lets no ordinary window stay above the others.
+// through XWayland when it can, since Wayland lets no ordinary window stay above the others; under KDE Plasma
+// as a Wayland client, since KWin completes no drop from an X11 program into a Wayland one. A platform the
+// environment names stays.
 void chooseDisplayPlatform();
 
 // Says on ERR, once the application object exists, what the platform it runs on keeps the keypad from doing:
