@@ -14,8 +14,10 @@ step "starting the keypad"
 launch keypad1 env WAYLAND_DEBUG=1 "$keypadDir/glyphward"
 keypadPid=$launchedPid
 # Its window geometry comes from its own Wayland connection: it did not go to Xwayland.
-read -r kx ky kw kh <<<"$(waylandGeometry keypad1)"
-step "keypad on Wayland, ${kw}x$kh at $kx $ky"
+waylandGeometry keypad1
+kx=$windowX
+ky=$windowY
+step "keypad on Wayland, ${windowWidth}x$windowHeight at $kx $ky"
 grep -q "cannot keep itself above.*KDE Plasma" "$e2eTmp/keypad1.stderr" ||
     fail "the keypad did not say that it cannot stay on top, and what KDE offers instead"
 

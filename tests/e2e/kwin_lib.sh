@@ -91,19 +91,20 @@ dragToXTarget()
 
 # --- Wayland windows -----------------------------------------------------------------------------------------
 
-# waylandGeometry NAME: "X Y WIDTH HEIGHT" of the window of the client launched as NAME with WAYLAND_DEBUG=1,
-# once it has told KWin its size (xdg_surface.set_window_geometry). A Wayland client is not told where it is:
-# alone in the middle of the 1280x800 screen is where KWin puts it.
+# waylandGeometry NAME: the window of the client launched as NAME with WAYLAND_DEBUG=1, once it has told KWin
+# its size (xdg_surface.set_window_geometry). A Wayland client is not told where it is: alone in the middle of the
+# 1280x800 screen is where KWin puts it. Sets windowX, windowY, windowWidth and windowHeight.
 waylandGeometry()
 {
-    local name=$1 w h
+    local name=$1
     shown() { grep -q 'set_window_geometry' "$e2eTmp/$name.stderr"; }
     poll 10 shown || fail "$name did not show its window on Wayland within 10s"
     # Its first size may not be its last.
     sleep 0.5
-    read -r w h < <(grep -o 'set_window_geometry([0-9, ]*)' "$e2eTmp/$name.stderr" | tail -n 1 | tr -dc '0-9,\n' |
-        awk -F, '{ print $3, $4 }')
-    echo "$(((1280 - w) / 2)) $(((800 - h) / 2)) $w $h"
+    read -r windowWidth windowHeight < <(grep -o 'set_window_geometry([0-9, ]*)' "$e2eTmp/$name.stderr" |
+        tail -n 1 | tr -dc '0-9,\n' | awk -F, '{ print $3, $4 }')
+    windowX=$(((1280 - windowWidth) / 2))
+    windowY=$(((800 - windowHeight) / 2))
 }
 
 # startWaylandDialog: zenity's password dialog on Wayland (GTK 3). The box and the OK button lie where they do in
@@ -112,11 +113,10 @@ startWaylandDialog()
 {
     launch dialog env GDK_BACKEND=wayland WAYLAND_DEBUG=1 zenity --password --title "Glyphward Wayland target"
     dialogPid=$launchedPid
-    local dx dy w h
-    read -r dx dy w h <<<"$(waylandGeometry dialog)"
-    dialogBox="$((dx + w - 98)) $((dy + h - 71))"
-    dialogOk="$((dx + w - 49)) $((dy + h - 20))"
-    step "zenity on Wayland, ${w}x$h at $dx $dy: box at $dialogBox"
+    waylandGeometry dialog
+    dialogBox="$((windowX + windowWidth - 98)) $((windowY + windowHeight - 71))"
+    dialogOk="$((windowX + windowWidth - 49)) $((windowY + windowHeight - 20))"
+    step "zenity on Wayland, ${windowWidth}x$windowHeight at $windowX $windowY: box at $dialogBox"
 }
 
 # startGtk4Wayland: a GTK 4 password entry on Wayland (gtk4_target.py), which prints its text on each change.
@@ -130,10 +130,9 @@ startGtk4Wayland()
     launch gtk4 env GDK_BACKEND=wayland WAYLAND_DEBUG=1 /usr/bin/python3 \
         "$(dirname "${BASH_SOURCE[0]}")/gtk4_target.py" "Glyphward GTK 4 target"
     gtk4Pid=$launchedPid
-    local dx dy w h
-    read -r dx dy w h <<<"$(waylandGeometry gtk4)"
-    gtk4Point="$((dx + w / 2)) $((dy + h - 20))"
-    step "GTK 4 entry on Wayland, ${w}x$h at $dx $dy: dropping at $gtk4Point"
+    waylandGeometry gtk4
+    gtk4Point="$((windowX + windowWidth / 2)) $((windowY + windowHeight - 20))"
+    step "GTK 4 entry on Wayland, ${windowWidth}x$windowHeight at $windowX $windowY: dropping at $gtk4Point"
 }
 
 # gtk4Holds TEXT: the GTK 4 entry's text is TEXT.
