@@ -8,13 +8,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ qt6-base-dev qt6-qpa-plugins qt6-wayland libxcb1-dev libxcb-res0-dev fonts-dejavu-core xdg-utils
 # ... and to run its tests: GoogleTest, the formatter, a virtual X server with a window manager and the
 # tools that drive it, a GTK password dialog as a drop target, the Windows cross compiler, and GNOME's
-# compositor with what its remote-desktop API needs (a session bus, PipeWire, Python's GLib bindings), sway with
-# the Wayland client library and scanner for its test pointer, the accessibility bus with a client to read it,
-# and gdbus to play logind and the screen savers.
+# compositor with what its remote-desktop API needs (a session bus, PipeWire, Python's GLib bindings), sway and
+# KDE's compositor with the Wayland client library, scanner and protocols for their test pointers, the
+# accessibility bus with a client to read it, and gdbus to play logind and the screen savers.
 TEST_PACKAGES := libgtest-dev qt6-base-private-dev clang-format xvfb xauth openbox xdotool x11-utils zenity g++-mingw-w64-x86-64-posix \
 	desktop-file-utils appstream lintian dpkg-dev libx11-dev libxi-dev \
 	mutter xwayland pipewire pipewire-bin wireplumber dbus-daemon dbus-bin python3-gi gir1.2-glib-2.0 libglib2.0-bin \
-	sway libwayland-dev \
+	sway kwin-wayland plasma-wayland-protocols libwayland-dev \
 	at-spi2-core python3-pyatspi gir1.2-atspi-2.0 gir1.2-gtk-4.0
 
 .PHONY: run test check-sanitize build configure deps test-deps package screenshot format clean windows check-windows

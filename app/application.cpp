@@ -98,6 +98,10 @@ DisplayChoice choosePlatform(const DisplayEnvironment& environment)
     if (!environment.swaySocket.empty() || desktops.contains(QLatin1String("sway"), Qt::CaseInsensitive)) {
         return DisplayChoice::WaylandUnderSway;
     }
+    // KDE Plasma's sessions name it among the desktops.
+    if (desktops.contains(QLatin1String("KDE"), Qt::CaseInsensitive)) {
+        return DisplayChoice::WaylandUnderKde;
+    }
     return environment.x11Display.empty() ? DisplayChoice::Toolkit : DisplayChoice::Xwayland;
 }
 
@@ -109,7 +113,7 @@ DisplayChoice chooseDisplayPlatform(bool platformOption)
                         variable("SWAYSOCK"), variable("XDG_CURRENT_DESKTOP")});
     if (choice == DisplayChoice::Xwayland) {
         qputenv("QT_QPA_PLATFORM", "xcb");
-    } else if (choice == DisplayChoice::WaylandUnderSway) {
+    } else if (choice == DisplayChoice::WaylandUnderSway || choice == DisplayChoice::WaylandUnderKde) {
         // Without Qt's Wayland plugin, XWayland still shows the keypad.
         qputenv("QT_QPA_PLATFORM", "wayland;xcb");
     }
@@ -130,5 +134,7 @@ void reportDisplayLimits(std::ostream& err, DisplayChoice choice, QStringView pl
         return;
     }
     err << "glyphward: as a Wayland client the keypad cannot keep itself above other windows "
-           "(on GNOME: Alt+Space, Always on Top)\n";
+        << (choice == DisplayChoice::WaylandUnderKde ? "(on KDE Plasma: Alt+F3, More Actions, Keep Above Others)"
+                                                     : "(on GNOME: Alt+Space, Always on Top)")
+        << "\n";
 }

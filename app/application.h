@@ -45,6 +45,10 @@ enum class DisplayChoice
     // sway carries no drag from an X11 window to a Wayland one, and floats the keypad in either case: there it
     // is a Wayland client, X11 only where that cannot start.
     WaylandUnderSway,
+    // KWin carries a drag from an X11 window into a Wayland one without ever telling the X11 side of the drop:
+    // the password would arrive and stay in the field, and GTK 4 refuses such drops. There too the keypad is a
+    // Wayland client, X11 only where that cannot start.
+    WaylandUnderKde,
 };
 
 DisplayChoice choosePlatform(const DisplayEnvironment& environment);
@@ -53,6 +57,7 @@ DisplayChoice choosePlatform(const DisplayEnvironment& environment);
 DisplayChoice chooseDisplayPlatform(bool platformOption);
 
 // Says on ERR, once the application object exists, what the platform it runs on (PLATFORM_NAME, Qt's name)
-// keeps the keypad from doing: as a Wayland client it cannot stay above other windows, and under sway, where
-// it is one by CHOICE, drops into X11 programs are what it gives up.
+// keeps the keypad from doing: as a Wayland client it cannot stay above other windows (the desktop's own way to
+// keep it there is named where CHOICE tells the desktop), and under sway, where it is one by CHOICE, drops into
+// X11 programs are what it gives up.
 void reportDisplayLimits(std::ostream& err, DisplayChoice choice, QStringView platformName);

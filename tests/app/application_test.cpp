@@ -91,6 +91,14 @@ TEST(DisplayPlatform, ChosenFromTheEnvironment)
          {true, "", "wayland-1", ":0", "/run/user/1000/sway-ipc.sock", ""},
          DisplayChoice::Toolkit},
         {"-platform under GNOME", {true, "", "wayland-0", ":0", "", "GNOME"}, DisplayChoice::Toolkit},
+        {"no desktop named", {false, "", "wayland-0", ":0", "", ""}, DisplayChoice::Xwayland},
+        {"GNOME in a desktop list", {false, "", "wayland-0", ":0", "", "ubuntu:GNOME"}, DisplayChoice::Xwayland},
+        {"KDE Plasma", {false, "", "wayland-0", ":0", "", "KDE"}, DisplayChoice::WaylandUnderKde},
+        {"KDE Plasma without XWayland", {false, "", "wayland-0", "", "", "KDE"}, DisplayChoice::WaylandUnderKde},
+        {"KDE in a desktop list", {false, "", "wayland-0", ":0", "", "X-Custom:kde"}, DisplayChoice::WaylandUnderKde},
+        {"a desktop whose name holds KDE's", {false, "", "wayland-0", ":0", "", "KDEX"}, DisplayChoice::Xwayland},
+        {"KDE Plasma on X11", {false, "", "", ":0", "", "KDE"}, DisplayChoice::Toolkit},
+        {"QT_QPA_PLATFORM under KDE Plasma", {false, "xcb", "wayland-0", ":0", "", "KDE"}, DisplayChoice::Toolkit},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(choosePlatform(c.environment), c.expected) << c.what;
@@ -108,6 +116,9 @@ TEST(DisplayPlatform, LimitsAreSaidOnlyForAWaylandClient)
     EXPECT_EQ(said(DisplayChoice::Xwayland, "xcb"), "");
     EXPECT_EQ(said(DisplayChoice::WaylandUnderSway, "xcb"), "") << "Qt's Wayland plugin missing";
     EXPECT_NE(said(DisplayChoice::Toolkit, "wayland").find("cannot keep itself above"), std::string::npos);
+    EXPECT_NE(said(DisplayChoice::Toolkit, "wayland").find("Always on Top"), std::string::npos);
+    EXPECT_NE(said(DisplayChoice::WaylandUnderKde, "wayland").find("Keep Above Others"), std::string::npos);
+    EXPECT_EQ(said(DisplayChoice::WaylandUnderKde, "xcb"), "") << "Qt's Wayland plugin missing";
     const std::string underSway = said(DisplayChoice::WaylandUnderSway, "wayland");
     EXPECT_NE(underSway.find("X11 program"), std::string::npos);
     EXPECT_NE(underSway.find("-platform xcb"), std::string::npos);
