@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 #include <xcb/res.h>
-#include <xcb/xcbext.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 // On X11 every client can ask the owner of XdndSelection for the drag's data, name any window as the place for
 // the answer, and ask as often as it likes; the answers come from our own process on Qt's connection. So we
@@ -327,8 +327,7 @@ private:
             for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem > 0;
                  xcb_res_client_id_value_next(&ids)) {
                 const xcb_res_client_id_value_t* id = ids.data;
-                if ((id->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
-                    id->length == sizeof(uint32_t)) {
+                if ((id->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 && id->length == sizeof(uint32_t)) {
                     m_drag.pidOf[clientOf(id->spec.client)] = *xcb_res_client_id_value_value(id);
                 }
             }
@@ -362,8 +361,7 @@ private:
         if (message.type != m_atoms[XdndFinished] || message.format != 32 || !m_drag.dropped ||
             m_drag.droppedAction == Qt::IgnoreAction || message.window != m_drag.source ||
             message.data.data32[0] != m_drag.target || (message.data.data32[1] & 1) == 0 ||
-            message.data.data32[2] != m_atoms[XdndActionMove] ||
-            Clock::now() - m_drag.droppedAt >= kLateRequestLimit) {
+            message.data.data32[2] != m_atoms[XdndActionMove] || Clock::now() - m_drag.droppedAt >= kLateRequestLimit) {
             return;
         }
         if (std::function<void()> finishedMove = std::exchange(m_drag.finishedMove, nullptr)) {
