@@ -46,6 +46,11 @@ int main(int argc, char** argv)
         qputenv("DISPLAY", QByteArray::fromStdString(*display));
     }
     const DisplayChoice displayChoice = chooseDisplayPlatform(toolkitOption(argc, argv, "platform").has_value());
+    // On X11 the toolkit paints through shared memory whose segments come over the connection as descriptors;
+    // while another client floods the connection with requests for the drag's data, one such transfer failed
+    // and the toolkit ended the program, with the password in the field. The keypad's windows are small
+    // enough to send their pixels in the connection itself.
+    qputenv("QT_XCB_NO_MITSHM", "1");
     std::optional<DisplayFailureGuard> displayFailure(std::in_place, argc, argv);
     Application app(argc, argv);
     // A platform that came up without a screen (linuxfb without a frame buffer) would abort at the first window.

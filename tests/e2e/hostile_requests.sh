@@ -82,15 +82,19 @@ step "nothing written into the keypad's windows nor the root window"
 
 # --- a flood of requests during a drag and after it ------------------------------------------------------
 
-rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$keypadPid/status"; }
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$keypadPid/status" || fail "the keypad is gone"; }
 menuHeight() { clientSize "$keypadWid" | cut -d' ' -f2; }
 rssBefore=$(rss)
 clickKeys cmdClear cmdF cmdL cmdO cmdO cmdD
 beginDrag
+flooded=$(usNow)
 client flood --seconds 6 >"$e2eTmp/flood.result" &
 flooder=$!
 startedPids+=("$flooder")
-sleep 1
+withdrawn() { grep -q "asked for too often" "$keypadErr"; }
+poll 5 withdrawn || fail "the keypad did not withdraw the drag's data within 5 s of a flood"
+step "the drag's data withdrawn $((($(usNow) - flooded) / 1000)) ms into the flood"
+sleep 0.5
 rssEarly=$(rss)
 endDragOnTarget plain
 released=$(usNow)
@@ -104,9 +108,11 @@ poll 1 changed || fail "the keypad did not answer F4 within 1 s during a flood"
 step "F4 answered within $((($(usNow) - pressed) / 1000)) ms during the flood"
 wait "$flooder"
 rssLate=$(rss)
-step "flood during the drag: $(<"$e2eTmp/flood.result"); memory $rssBefore kB before, $rssEarly kB after 1 s, $rssLate kB after 6 s"
+step "flood during the drag: $(<"$e2eTmp/flood.result"); memory $rssBefore kB before, $rssEarly kB once withdrawn, $rssLate kB after 6 s"
 # What arrived before the data was withdrawn is all there is: the memory does not grow with the flood's length.
-((rssLate < rssEarly + 8192 && rssLate < rssBefore + 262144)) ||
+# How much that is depends on how long the toolkit takes to begin a drag, waiting on the X server several times
+# behind the flood: up to a few hundred MB here.
+((rssLate < rssEarly + 8192 && rssLate < rssBefore + 524288)) ||
     fail "the keypad's memory grew during the flood: $rssBefore, $rssEarly, $rssLate kB"
 grep -q "withdrawn" "$keypadErr" || fail "the keypad did not say that it withdrew the drag's data"
 pressKeys F4
