@@ -361,10 +361,33 @@ Qt::DropAction PasswordEdit::runDrag(QMimeData* data)
     // Qt deletes the drag, and the payload with it, when the target has finished; not we.
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    const QPixmap chip = dragChip();
-    drag->setPixmap(chip);
-    drag->setHotSpot(QPoint(chip.width() / 2, chip.height() / 2));
+    showChipWith(*drag, dragChip());
     return drag->exec(offeredDropActions(), Qt::MoveAction);
+}
+
+void showChipWith(QDrag& drag, const QPixmap& chip)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        // The compositor (or the system) shows the drag's image beside the pointer.
+        drag.setPixmap(chip);
+        drag.setHotSpot(QPoint(chip.width() / 2, chip.height() / 2));
+        return;
+    }
+    // On X11 the chip is the pointer itself, centred on the hot spot. An image of its own would be a window
+    // that the toolkit makes and paints as the drag begins, waiting on the X server several times; a client
+    // flooding the drag with requests makes each wait long, and every request that arrives meanwhile is held
+    // in memory. Where no target takes the drop, the chip is faded.
+    QPixmap faded(chip.size());
+    faded.setDevicePixelRatio(chip.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(0.45);
+    painter.drawPixmap(0, 0, chip);
+    painter.end();
+    for (const Qt::DropAction action : {Qt::MoveAction, Qt::CopyAction, Qt::LinkAction}) {
+        drag.setDragCursor(chip, action);
+    }
+    drag.setDragCursor(faded, Qt::IgnoreAction);
 }
 
 QPixmap PasswordEdit::dragChip() const

@@ -9,10 +9,15 @@
 #include <QWidget>
 
 class FieldNotice;
+class QDrag;
 class QMimeData;
+class QPixmap;
 
 // What the field shows for a text of that many characters, to the eye and to assistive technology alike.
 QString maskOf(std::size_t characters);
+
+// Makes CHIP go with the pointer during DRAG.
+void showChipWith(QDrag& drag, const QPixmap& chip);
 
 // The masked password field. It holds the password only in a SecretText, shows one "#" per character,
 // never puts the text on the clipboard or the X11 selection, accepts no drops, and drags its selected text
@@ -24,6 +29,9 @@ class PasswordEdit : public QWidget, public FieldView
 public:
     explicit PasswordEdit(QWidget* parent = nullptr);
     ~PasswordEdit() override;
+
+    // The picture that goes with the pointer during a drag: a chip with the mask of the selection.
+    QPixmap dragChip() const;
 
     // FieldView
     SecretText GetText() const override;
@@ -96,8 +104,6 @@ private:
     void eraseBackward();
     void eraseForward();
     void startDrag();
-    // The picture that goes with the pointer during a drag: a chip with the mask.
-    QPixmap dragChip() const;
     void restartCaretBlink();
 
     QRect textArea() const;

@@ -3,7 +3,9 @@
 #include "windows/keypad_window/password_edit_fixture.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QMimeData>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -96,7 +98,14 @@ TEST_F(PasswordEditDrag, DragCarriesTheSelectedTextAndReportsTheEffectWithoutCle
         EXPECT_EQ(effects, std::vector<int>{c.effect});
         EXPECT_EQ(field.bytesDuringDrag, "bc");
         ASSERT_TRUE(field.payload);
+#ifdef _WIN32
         EXPECT_EQ(field.payload->formats(), (QStringList{"text/plain", "x-kde-passwordManagerHint"}));
+#else
+        EXPECT_EQ(field.payload->formats(),
+                  (QStringList{"text/plain", "text/plain;charset=utf-8", "x-kde-passwordManagerHint"}));
+        EXPECT_EQ(field.payload->data("text/plain;charset=utf-8"),
+                  c.readableAfterwards ? QByteArray("bc") : QByteArray());
+#endif
         EXPECT_EQ(field.payload->data("x-kde-passwordManagerHint"), "secret");
         EXPECT_FALSE(field.payload->hasFormat("text/html"));
         EXPECT_EQ(field.payload->data("text/plain"), c.readableAfterwards ? QByteArray("bc") : QByteArray());
@@ -236,6 +245,28 @@ TEST_F(PasswordEditDrag, ACopyFinishedAsAMoveEmptiesTheFieldUnlessItWasEditedSin
     }
     field.answer = Qt::MoveAction;
     field.setDragServer(nullptr);
+}
+
+TEST(PasswordEditDragOffscreen, TheChipShowsTheLengthOfTheSelectionUpToADozenAndNoCharacter)
+{
+    const auto chipOf = [](const char* text) {
+        PasswordEdit field;
+        field.SetText(SecretText(text));
+        field.SetSelLength(std::strlen(text));
+        return field.dragChip().toImage();
+    };
+    const QImage letters = chipOf("abcd");
+    EXPECT_FALSE(letters.isNull());
+    EXPECT_EQ(chipOf("W&9~"), letters);
+    EXPECT_GT(chipOf("abcde").width(), letters.width());
+    EXPECT_EQ(chipOf("abcdefghijklmnopqrst"), chipOf("ABCDEFGHIJKLM"));
+    EXPECT_NE(chipOf("abcdefghijklm"), chipOf("abcdefghijkl"));
+
+    // Offscreen, as on Wayland and Windows, the chip is the drag's image, held by its centre.
+    QDrag drag(nullptr);
+    showChipWith(drag, QPixmap::fromImage(letters));
+    EXPECT_EQ(drag.pixmap().toImage(), letters);
+    EXPECT_EQ(drag.hotSpot(), QPoint(letters.width() / 2, letters.height() / 2));
 }
 
 TEST(PasswordEditDragOffscreen, RealDragThatDropsNothingLeavesTheText)
