@@ -1,5 +1,7 @@
 #include "windows/drag/drag_payload.h"
 
+#include "windows/drag/drag_server.h"
+
 #include <utility>
 
 DragPayload::DragPayload(SecretText text) : m_text(std::move(text)) {}
@@ -33,17 +35,23 @@ void DragPayload::wipe() noexcept
 
 QStringList DragPayload::formats() const
 {
-    return {textFormat(), secretHintFormat()};
+    return offeredTextFormats() << secretHintFormat();
 }
 
 bool DragPayload::hasFormat(const QString& mimeType) const
 {
-    return mimeType == textFormat() || mimeType == secretHintFormat();
+    return formats().contains(mimeType);
 }
 
 const QString& DragPayload::textFormat()
 {
     static const QString format = QStringLiteral("text/plain");
+    return format;
+}
+
+const QString& DragPayload::utf8TextFormat()
+{
+    static const QString format = QStringLiteral("text/plain;charset=utf-8");
     return format;
 }
 
@@ -66,7 +74,7 @@ QVariant DragPayload::retrieveData(const QString& mimeType, QMetaType) const
     if (mimeType == secretHintFormat()) {
         return secretHintValue();
     }
-    if (mimeType != textFormat() || m_wiped || m_text.empty()) {
+    if (!hasFormat(mimeType) || m_wiped || m_text.empty()) {
         return {};
     }
     QByteArray copy(m_text.data(), static_cast<qsizetype>(m_text.size()));

@@ -34,6 +34,7 @@ public:
     bool hasFormat(const QString& mimeType) const override;
 
     static const QString& textFormat();
+    static const QString& utf8TextFormat();
     static const QString& secretHintFormat();
     static const QByteArray& secretHintValue();
 

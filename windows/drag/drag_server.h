@@ -43,3 +43,9 @@ std::unique_ptr<DragServer> makeDragServer();
 // those allowed, and Qt's (like many) chooses copy whenever copy is allowed, which would leave the password in
 // our field; a Wayland compositor likewise: on Windows and on Wayland a move is all that is offered.
 Qt::DropActions offeredDropActions();
+
+// The names under which a drag of ours offers the password's text. On Windows, text/plain, which the toolkit
+// turns into the system's text formats (another name would only add a private format that no program asks
+// for). Elsewhere text/plain;charset=utf-8 as well: X11 targets that know that name ask by it, and a Wayland
+// compositor that carries the drag to an X11 program (wlroots) asks by it for a program that wants UTF8_STRING.
+QStringList offeredTextFormats();

@@ -585,3 +585,8 @@ Qt::DropActions offeredDropActions()
     }
     return Qt::CopyAction | Qt::MoveAction;
 }
+
+QStringList offeredTextFormats()
+{
+    return {DragPayload::textFormat(), DragPayload::utf8TextFormat()};
+}

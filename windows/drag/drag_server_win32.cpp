@@ -9,3 +9,8 @@ Qt::DropActions offeredDropActions()
 {
     return Qt::MoveAction;
 }
+
+QStringList offeredTextFormats()
+{
+    return {DragPayload::textFormat()};
+}
