@@ -128,9 +128,8 @@ void reportDisplayLimits(std::ostream& err, DisplayChoice choice, QStringView pl
     if (choice == DisplayChoice::WaylandUnderSway) {
         // Through XWayland it would stay above no better: sway floats it either way.
         err << "glyphward: under sway the keypad runs as a Wayland client, since sway carries no drag from an X11 "
-               "window to a Wayland program; dropped into an X11 program, the password can be lost (GTK programs "
-               "receive nothing, yet the field empties) and the drag ends only at the next click (-platform xcb "
-               "runs the keypad as an X11 program)\n";
+               "window to a Wayland program; after a drop into an X11 program the drag ends only at the next click "
+               "(-platform xcb runs the keypad as an X11 program)\n";
         return;
     }
     err << "glyphward: as a Wayland client the keypad cannot keep itself above other windows "

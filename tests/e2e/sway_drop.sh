@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Under sway, the keypad as it starts there by itself: a Wayland client, since sway carries no drag from an X11
 # window to a Wayland one. A password dropped into a Wayland program's password box, GTK 3's and GTK 4's, arrives
-# exactly and the field empties; so does one dropped into an X11 program on Xwayland; a target that reports a
+# exactly and the field empties; so does one dropped into an X11 program on Xwayland (zenity, and a Qt target); a target that reports a
 # move without reading the password leaves it in the field. The pointer is sway's own (virtual_pointer).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
@@ -26,6 +26,14 @@ startXTargetSway liar "XDND target" "$GLYPHWARD_XDND_TARGET" 860 600 --want none
 clickKeysWayland cmdH cmdU cmdN cmdT cmdE cmdR cmd2 cmdShift cmd7 cmdShift cmdCaps cmdQ cmdCaps
 dragTo $dialogBox
 expectWaylandDialogAnswer 'hunter2&Q'
+
+# A GTK program on Xwayland asks sway for UTF8_STRING, which sway asks the keypad for by another name.
+clickKeysWayland cmdG
+startWaylandDialog 40 40 x11
+dragTo $dialogBox
+expectWaylandDialogAnswer g
+# As below: the drag into an X11 program ends at the keypad's next click.
+clickBackground
 
 # The field emptied: a new key is all that the next drag carries, into GTK 4, and the one after into X11.
 clickKeysWayland cmdX

@@ -192,17 +192,19 @@ dragToXTarget()
     dragTo ${targetPoint[$1]} test -e "${targetHover[$1]}"
 }
 
-# startWaylandDialog X Y: zenity's password dialog as a Wayland client, placed at X Y. Its box and OK button lie
-# where they do in Debian 12's zenity. Sets dialogPid, dialogBox and dialogOk ("X Y" each).
+# startWaylandDialog X Y [BACKEND]: zenity's password dialog as a Wayland client (or, with BACKEND x11, an X11 one
+# on Xwayland), placed at X Y. Its box and OK button lie where they do in Debian 12's zenity. Sets dialogPid,
+# dialogBox and dialogOk ("X Y" each).
 startWaylandDialog()
 {
-    launch dialog env GDK_BACKEND=wayland zenity --password --title "Glyphward Wayland target"
+    local backend=${3:-wayland}
+    launch dialog env GDK_BACKEND="$backend" zenity --password --title "Glyphward $backend target"
     dialogPid=$launchedPid
     local x y w h
     read -r _ x y w h <<<"$(placeWindow "$dialogPid" "$1" "$2" "zenity")"
     dialogBox="$((x + w - 98)) $((y + h - 71))"
     dialogOk="$((x + w - 49)) $((y + h - 20))"
-    step "zenity on Wayland, ${w}x$h at $x $y: box at $dialogBox"
+    step "zenity on $backend, ${w}x$h at $x $y: box at $dialogBox"
 }
 
 # expectWaylandDialogAnswer TEXT: OK on the dialog; zenity then prints the password it holds, which must be
@@ -212,7 +214,7 @@ expectWaylandDialogAnswer()
     click $dialogOk
     waitExit "$dialogPid" "zenity"
     expectFileBytes "$e2eTmp/dialog.stdout" "$1"$'\n'
-    step "zenity on Wayland answered '$1'"
+    step "zenity answered '$1'"
 }
 
 # launchGtk4Target: starts a GTK 4 password entry as a Wayland client (gtk4_target.py), to be placed later by
