@@ -66,7 +66,7 @@ package: build
 # Qt source into ~/.cache/glyphward (scripts/windows-qt; the first time takes about half an hour here):
 # $(WINDOWS_DIR)/glyphward-<version>-win64.zip.
 WINDOWS_DIR ?= build-windows
-WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev python3
 
 windows:
 	@scripts/install-packages $(WINDOWS_PACKAGES)
@@ -86,6 +86,7 @@ check-windows: windows
 	cmake -S . -B $(WINDOWS_DIR) -DGLYPHWARD_TESTS=ON
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	tests/e2e/with-display tests/wine/run-suite $(WINDOWS_DIR) -j $(JOBS)
+	scripts/windows-zip-reproducible $(WINDOWS_DIR)/glyphward-$$(sed -n 's/^project(glyphward VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
 
 # Redraws the README's picture of the keypad.
 screenshot: configure
