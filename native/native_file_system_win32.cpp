@@ -1,4 +1,5 @@
 #include "native/native_file_system.h"
+#include "native/replace_file_win32.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -109,26 +110,37 @@ std::FILE* NativeFileSystem::createFile(const std::filesystem::path& file)
     return stream;
 }
 
-void NativeFileSystem::replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+void replaceFileThrough(const MoveAttempt& move, const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    // Written through: there is no directory to flush afterwards.
-    constexpr DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+    DWORD error = move(from, to);
+    if (error == 0) {
         return;
     }
-    DWORD error = ::GetLastError();
     // MoveFileEx refuses to replace a read-only file. Ours is read-only mostly because it was copied from a CD
     // or an archive that kept the attribute; the user has just chosen the new value, and on Linux, where only
     // the directory's permission counts, the rename replaces it. So it is replaced here too; should that still
     // fail, the file is left read-only as it was.
     if (error == ERROR_ACCESS_DENIED && setReadOnly(to, false)) {
-        if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+        error = move(from, to);
+        if (error == 0) {
             return;
         }
-        error = ::GetLastError();
         setReadOnly(to, true);
     }
     throw std::system_error(static_cast<int>(error), std::system_category(), "replace the file");
+}
+
+void NativeFileSystem::replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    replaceFileThrough(
+        [](const std::filesystem::path& source, const std::filesystem::path& target) -> std::uint32_t {
+            // Written through: there is no directory to flush afterwards.
+            if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                return 0;
+            }
+            return ::GetLastError();
+        },
+        from, to);
 }
 
 void NativeFileSystem::SyncFile(const std::filesystem::path& file)

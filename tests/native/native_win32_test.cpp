@@ -131,6 +131,8 @@ bool ownersGoIntoTheTopmostBand()
 TEST(SetWindowPosTopMost, TakesTheWindowsItOwnsAlong)
 {
     if (!ownersGoIntoTheTopmostBand()) {
+        // Our side of the rule, the keypad taking the band back only once its viewer is gone, is checked
+        // wherever the widget tests run: HelpMenuTest.AViewerTakesTheTopmostBandWhileOpenAndGivesItBack.
         GTEST_SKIP() << "SetWindowPos(HWND_TOPMOST) leaves a window that owns another out of the topmost band here "
                         "(Wine 8 marks only the owned one)";
     }
