@@ -4,6 +4,7 @@
 #include "native/native_file_system.h"
 #include "native/process.h"
 #include "native/system_random.h"
+#include "native/user_message.h"
 #include "settings/settings_store.h"
 #include "windows/help/help_menu.h"
 #include "windows/keypad_window/keypad_window.h"
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 namespace {
 // The keypad's settings in one word, so that another thread can read them whole.
@@ -38,7 +40,10 @@ int main(int argc, char** argv)
     // Before anything that could come to hold the password, or load a library, exists.
     openStandardStreams();
     hardenProcess();
-    if (const auto status = answerCommandLine(argc, argv, std::cout)) {
+    // On Windows a program started from Explorer or a shortcut has no terminal: the answer comes in a box.
+    std::ostringstream answer;
+    if (const auto status = answerCommandLine(argc, argv, answer)) {
+        tellUser(answer.str(), false);
         return *status;
     }
     // The display asked for with -display is the one for every connection the program makes, not Qt's alone.
@@ -60,8 +65,10 @@ int main(int argc, char** argv)
     displayFailure.reset();
     reportDisplayLimits(std::cerr, displayChoice, QGuiApplication::platformName());
     guardAccessibilityBridge();
-    const auto parsed = parseProgramOptions(QCoreApplication::arguments(), std::cerr);
+    std::ostringstream refusal;
+    const auto parsed = parseProgramOptions(QCoreApplication::arguments(), refusal);
     if (const int* status = std::get_if<int>(&parsed)) {
+        tellUser(refusal.str(), true);
         return *status;
     }
     const ProgramOptions options = std::get<ProgramOptions>(parsed);

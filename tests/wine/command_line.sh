@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# glyphward.exe's command line as Windows users meet it. Redirected to files (or started from a console
+# program), --version and an unknown argument answer there. Started with no stream at all, as from Explorer or
+# a shortcut, each answer is a message box (titled "Glyphward OSK") that the program waits on, and the keypad
+# does not start: --version ends with status 0 after OK, an unknown option or argument (a file dropped on the
+# program) with status 2.
+#
+#   command_line.sh GLYPHWARD_EXE WINE_PREFIX      (under tests/e2e/with-display; GLYPHWARD_VERSION set)
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+(($# == 2)) || {
+    echo "usage: ${0##*/} GLYPHWARD_EXE WINE_PREFIX" >&2
+    exit 2
+}
+exe=$1
+export WINEPREFIX=${WINEPREFIX:-$2}
+for tool in wine xdotool; do
+    command -v "$tool" >/dev/null || {
+        echo "${0##*/}: $tool is not installed; skipping" >&2
+        exit 77
+    }
+done
+version=${GLYPHWARD_VERSION:?must hold the version}
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/glyphward-cl.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+fail()
+{
+    echo "FAIL (${0##*/}): $*" >&2
+    exit 1
+}
+run() { WINEDEBUG=-all "$here/wine-run" "$WINEPREFIX" "$exe" "$@"; }
+
+# --- redirected ------------------------------------------------------------------------------------------------
+
+run --version >"$tmp/out" 2>"$tmp/err"
+status=$?
+[[ $status == 0 && $(tr -d '\r' <"$tmp/out") == "glyphward $version" ]] ||
+    fail "--version: status $status, printed '$(<"$tmp/out")'"
+run --bogus >"$tmp/out" 2>"$tmp/err"
+status=$?
+((status == 2)) || fail "--bogus: status $status"
+grep -q "unknown option '--bogus'" "$tmp/err" && grep -q "^Usage: glyphward" "$tmp/err" ||
+    fail "--bogus: standard error holds: $(<"$tmp/err")"
+echo "redirected: --version and --bogus answered in the files"
+
+# --- no stream at all -------------------------------------------------------------------------------------------
+
+# Started as Explorer starts a program (start, through ShellExecute): no console and no standard handles. (With
+# the Unix descriptors merely closed, Wine hands the program handles of its own.) start /wait ends with the
+# program's status.
+
+boxWindow() { xdotool search --name '^Glyphward OSK$' 2>/dev/null | head -1; }
+for case in "--version 0" "--bogus 2" "C:\\Users\\me\\Desktop\\notes.txt 2"; do
+    expected=${case##* } argument=${case% *}
+    WINEDEBUG=-all "$here/wine-run" "$WINEPREFIX" start /wait /unix "$exe" "$argument" </dev/null >"$tmp/start.out" 2>&1 &
+    pid=$!
+    box=
+    for _ in $(seq 1 300); do
+        box=$(boxWindow)
+        [[ -n $box ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -n $box ]] || fail "$argument: no message box (the program $(kill -0 "$pid" 2>/dev/null && echo runs || echo ended))"
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || fail "$argument: the program did not wait for its message box"
+    if xdotool search --name '^Glyphward OSK [0-9]' >/dev/null 2>&1; then
+        fail "$argument: the keypad started"
+    fi
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null || fail "$argument: could not answer the box"
+    wait "$pid"
+    status=$?
+    ((status == expected)) || fail "$argument: status $status after the box, expected $expected"
+    echo "no stream: '$argument' shown in a message box, status $status"
+done
