@@ -199,6 +199,29 @@ step "with --allow-screen-capture no window asked to be left out of captures"
 pressKeys Escape
 waitKeypadExit
 
+# Windows ends the session with the keypad open (the user logs off). Its question saves the settings as they
+# are and is answered yes, the keypad running on (Qt holds back the user's input until the session's end is
+# decided); a session end called off leaves it running. A forced end (shutdown /f, an update's restart) comes
+# without the question: Qt closes the keypad's windows while it handles the message, before Windows may end the
+# process, so its settings are saved all the same.
+startWindowsKeypad
+pressKeys F3
+sessionMessage() { "$here/wine-run" "$WINEPREFIX" "$GLYPHWARD_SESSION_MESSAGE" "$title" "$1" | tr -d '\r'; }
+answer=$(sessionMessage queryend) || fail "could not ask the keypad whether the session may end"
+[[ $answer == 1 ]] || fail "the keypad answered '$answer' to whether the session may end"
+expectSetting "$keypadDir" shift.dd TRUE
+sessionMessage endcancelled || fail "could not tell the keypad that the session goes on"
+sleep 0.5
+kill -0 "$keypadPid" 2>/dev/null || fail "the keypad ended, though the session did not"
+step "the question of the session's end saved the settings; called off, the keypad runs on"
+pressKeys F2
+sleep 0.5
+sessionMessage endsession || fail "could not tell the keypad that the session ends"
+waitKeypadExit
+expectSetting "$keypadDir" caps.dd FALSE
+expectSetting "$keypadDir" shift.dd TRUE
+step "a forced end of the session ended the keypad, its settings saved"
+
 # The Contact box, made while the keypad runs (the menu bar is shown since the F4 above). The keypad is ended
 # while the box is up, so that no mail program is started.
 startWindowsKeypad
