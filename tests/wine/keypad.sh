@@ -11,11 +11,11 @@
 # Runs under tests/e2e/with-display, inside tests/wine/run-suite (which keeps a Wine server running).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-(($# == 4)) || {
-    echo "usage: ${0##*/} ZIP DROP_TARGET_EXE WINE_PREFIX WINDOW_AFFINITY_EXE" >&2
+(($# == 5)) || {
+    echo "usage: ${0##*/} ZIP DROP_TARGET_EXE WINE_PREFIX WINDOW_AFFINITY_EXE OLE_TARGET_EXE" >&2
     exit 2
 }
-zip=$1 dropTargetWindowsExe=$2 windowAffinityExe=$4
+zip=$1 dropTargetWindowsExe=$2 windowAffinityExe=$4 oleTargetExe=$5
 export WINEPREFIX=${WINEPREFIX:-$3}
 for tool in wine unzip import convert; do
     command -v "$tool" >/dev/null || {
@@ -33,7 +33,9 @@ launcherDir=$(mktemp -d "${TMPDIR:-/tmp}/glyphward-wine.XXXXXX")
 trap 'rm -rf "$launcherDir"' EXIT
 printf '#!/bin/sh\nexec "%s" "%s" "%s" "$@"\n' "$here/wine-run" "$WINEPREFIX" "$dropTargetWindowsExe" \
     >"$launcherDir/drop_target"
-chmod +x "$launcherDir/drop_target"
+printf '#!/bin/sh\nexec "%s" "%s" "%s" "$@"\n' "$here/wine-run" "$WINEPREFIX" "$oleTargetExe" \
+    >"$launcherDir/ole_target"
+chmod +x "$launcherDir/drop_target" "$launcherDir/ole_target"
 source "$here/../e2e/lib.sh" "$launcherDir/glyphward.exe" "$launcherDir/drop_target" "$launcherDir"
 trap 'rm -rf "$launcherDir"; cleanup' EXIT
 
@@ -97,6 +99,11 @@ expectExcluded()
 unpackKeypad
 startTarget target 700 600
 startTarget copyOnly 700 800 --copy
+# Native Windows drop targets (ole_target.c): a rich edit control, and IDropTargets that choose as programs do.
+launchTarget richEdit "OLE target" "$launcherDir/ole_target" 20 650 --mode richedit
+launchTarget preferCopy "OLE target" "$launcherDir/ole_target" 20 800 --mode prefer-copy
+launchTarget keyState "OLE target" "$launcherDir/ole_target" 360 650 --mode key-state
+launchTarget nativeCopyOnly "OLE target" "$launcherDir/ole_target" 360 800 --mode copy-only
 startWindowsKeypad
 
 actual=$(xprop -id "$keypadWid" -notype _NET_WM_NAME)
@@ -150,6 +157,26 @@ sleep 1
 step "a box that takes only copies got nothing"
 dragToTarget target
 expectDropped target 'hunter2'
+# Native programs take the move-only drag, each emptying the field: a rich edit control (as WordPad's), a target
+# that would rather copy, one that follows the keys held. One that takes copies only refuses it, and the keypad
+# says so at the field.
+for drop in richEdit:W preferCopy:X keyState:Y; do
+    name=${drop%:*} key=${drop#*:}
+    if grep -q "not a drop target" "$e2eTmp/$name.stdout"; then
+        step "$name: Wine's rich edit control takes no drops (Windows's does): not tried"
+        continue
+    fi
+    clickKeys "cmd$key"
+    dragToTarget "$name"
+    expectDropped "$name" "${key,,}"
+done
+clickKeys cmdZ
+dragToTarget nativeCopyOnly
+expectNotice "Not taken: the password is still in the field"
+[[ ! -e ${targetOut[nativeCopyOnly]} ]] || fail "a native target that takes only copies received: $(showBytes <"${targetOut[nativeCopyOnly]}")"
+dragToTarget target
+expectDropped target 'z'
+step "native targets took the move, the field emptied each time; one for copies only refused it, and was told"
 clickKeys cmdQ
 dragToTarget target
 expectDropped target 'q'
