@@ -291,8 +291,8 @@ private:
             specs.push_back({targetClient, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
         }
         // Any id of a client's names the client; the answer names it by its base.
-        for (const xcb_res_client_id_spec_t& spec : specs) {
-            m_drag.pidOf.emplace(spec.client, 0);
+        for (const xcb_res_client_id_spec_t& asked : specs) {
+            m_drag.pidOf.emplace(asked.client, 0);
         }
         if (specs.empty() || m_drag.source == XCB_WINDOW_NONE || !hasResourceExtension()) {
             return;
@@ -326,9 +326,10 @@ private:
             }
             for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem > 0;
                  xcb_res_client_id_value_next(&ids)) {
-                const xcb_res_client_id_value_t* id = ids.data;
-                if ((id->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 && id->length == sizeof(uint32_t)) {
-                    m_drag.pidOf[clientOf(id->spec.client)] = *xcb_res_client_id_value_value(id);
+                // What was asked (the client, the kind of id), and the length of the value that follows.
+                const auto& [answered, length] = *ids.data;
+                if ((answered.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 && length == sizeof(uint32_t)) {
+                    m_drag.pidOf[clientOf(answered.client)] = *xcb_res_client_id_value_value(ids.data);
                 }
             }
             std::free(reply);
