@@ -5,6 +5,7 @@
 #include "windows/help/help_menu.h"
 #include "windows/keypad_window/keypad_window.h"
 #include "windows/keypad_window/password_edit.h"
+#include "windows/when_modal.h"
 #include "windows/window_doubles.h"
 
 #include <QAccessible>
@@ -27,20 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `act` on the modal window as soon as one is shown, from the event loop that the modal call runs.
-void whenModal(std::function<void(QWidget*)> act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            act(modal);
-        }
-    });
-    poll->start(10);
-}
 
 class HelpMenuTest : public ::testing::Test
 {

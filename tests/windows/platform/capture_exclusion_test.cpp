@@ -2,6 +2,7 @@
 #include "windows/help/mail_link_catcher.h"
 #include "windows/keypad_window/keypad_window.h"
 #include "windows/platform/capture_exclusion.h"
+#include "windows/when_modal.h"
 #include "windows/window_doubles.h"
 
 #include <QApplication>
@@ -48,20 +49,6 @@ struct RecordingAffinity : DisplayAffinitySetter
     std::vector<std::pair<WId, DisplayAffinity>> calls;
     std::set<DisplayAffinity> refused;
 };
-
-// Runs `act` on the modal window as soon as one is shown, from the event loop that the modal call runs.
-void whenModal(std::function<void(QWidget*)> act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            act(modal);
-        }
-    });
-    poll->start(10);
-}
 
 // The program's windows as main makes them, the exclusion first.
 class CaptureExclusionTest : public ::testing::Test
