@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
-// Runs `act` on the modal window as soon as one is shown, from the event loop that the modal call runs.
-inline void whenModal(std::function<void(QWidget*)> act)
+// Runs `act` on the modal window as soon as one is shown, from the event loop that the modal call runs. Returns
+// the timer that looks for it, to be deleted where no modal window may come.
+inline QTimer* whenModal(std::function<void(QWidget*)> act)
 {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, act] {
@@ -17,4 +19,5 @@ inline void whenModal(std::function<void(QWidget*)> act)
         }
     });
     poll->start(10);
+    return poll;
 }

@@ -226,9 +226,10 @@ step "with --allow-screen-capture no window asked to be left out of captures"
 pressKeys Escape
 waitKeypadExit
 
-# Windows ends the session with the keypad open (the user logs off). Its question saves the settings as they
-# are and is answered yes, the keypad running on (Qt holds back the user's input until the session's end is
-# decided); a session end called off leaves it running. A forced end (shutdown /f, an update's restart) comes
+# Windows ends the session with the keypad open (the user logs off), asking every window of the keypad at once,
+# the hidden one that hears the question while the window thread is busy among them. Its question saves the
+# settings as they are and is answered yes, the keypad running on (Qt holds back the user's input until the
+# session's end is decided); a session end called off leaves it running. A forced end (shutdown /f, an update's restart) comes
 # without the question: Qt closes the keypad's windows while it handles the message, before Windows may end the
 # process, so its settings are saved all the same.
 startWindowsKeypad

@@ -82,7 +82,9 @@ void HelpMenu::OpenViewer(ViewerKind kind)
     ignoringFailure([this] { m_stacking.SetTopMost(m_keypad, false); });
     ignoringFailure([this, kind] {
         DocumentViewer viewer(kind, m_documentDirectory, m_keypad, m_stacking, m_stopLoading);
-        viewer.exec();
+        if (!m_stopLoading || !m_stopLoading()) {
+            viewer.exec();
+        }
     });
     // Only now that the viewer's window is gone: Windows keeps a window below the windows it owns, so while the
     // viewer still existed the keypad would be put below it, out of the band.

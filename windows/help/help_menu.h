@@ -19,7 +19,7 @@ class HelpMenu : public HelpCommands, public SecondaryWindows
 {
 public:
     // STOP_LOADING, when given, says when a viewer is to stop building its document early: the program is
-    // being asked to end.
+    // being asked to end. A viewer stopped so is not shown: its document would be cut short.
     HelpMenu(WindowStacking& stacking, QString documentDirectory, std::function<bool()> stopLoading = {});
 
     void setKeypadWindow(QWidget* keypad) { m_keypad = keypad; }

@@ -211,7 +211,7 @@ TEST_F(HelpMenuTest, SecondaryWindowsLieWhollyOnTheKeypadsScreenFrameIncluded)
     keypad.hide();
 }
 
-TEST(HelpMenuStop, AViewerStopsBuildingItsDocumentWhenTheProgramIsToEnd)
+TEST(HelpMenuStop, AViewerStoppedBecauseTheProgramIsToEndIsNotShown)
 {
     // A document of many runs, whose building asks now and then whether to stop.
     QTemporaryDir dir;
@@ -224,6 +224,7 @@ TEST(HelpMenuStop, AViewerStopsBuildingItsDocumentWhenTheProgramIsToEnd)
     file.write("\\par}");
     file.close();
 
+    // The characters of the document shown, -1 when no viewer was.
     const auto charactersShown = [&dir](std::function<bool()> stop) {
         MemorySettings settings;
         RecordingStacking stacking;
@@ -232,17 +233,21 @@ TEST(HelpMenuStop, AViewerStopsBuildingItsDocumentWhenTheProgramIsToEnd)
         help.setKeypadWindow(&keypad);
         keypad.load();
         int characters = -1;
-        whenModal([&characters](QWidget* modal) {
+        const QPointer<QTimer> poll = whenModal([&characters](QWidget* modal) {
             characters = modal->findChild<QTextBrowser*>("rtbMain")->document()->characterCount();
             modal->close();
         });
         help.OpenFaq();
+        delete poll.data();
+        // The keypad is given its band back either way.
+        EXPECT_EQ(stacking.log.back(), "frmKeypad on");
         return characters;
     };
-    const int whole = charactersShown({});
-    const int stopped = charactersShown([] { return true; });
-    EXPECT_GT(whole, 10000);
-    EXPECT_LT(stopped, whole / 10);
+    EXPECT_GT(charactersShown({}), 10000);
+    // Asked to end while the document is being built.
+    int asked = 0;
+    EXPECT_EQ(charactersShown([&asked] { return ++asked > 1; }), -1) << "a document cut short was shown";
+    EXPECT_GT(asked, 1);
 }
 
 TEST_F(HelpMenuTest, AMissingDocumentIsNamedInTheView)
