@@ -41,8 +41,11 @@ MessageOutlets systemMessageOutlets()
     };
     // A program for the graphical subsystem started from cmd or PowerShell gets no console of its own; it may
     // write into the one it was started from (after the prompt, as the shell does not wait for it).
+    // Wine attaches such a program to the console it was started from already, and then AttachConsole refuses
+    // (access denied, as for any process that has a console): the console is written to all the same.
     outlets.writeParentConsole = [](const std::string& text, bool) {
-        if (!::AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const bool attached = ::AttachConsole(ATTACH_PARENT_PROCESS) != FALSE;
+        if (!attached && ::GetLastError() != ERROR_ACCESS_DENIED) {
             return false;
         }
         HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -51,7 +54,9 @@ MessageOutlets systemMessageOutlets()
         if (console != INVALID_HANDLE_VALUE) {
             ::CloseHandle(console);
         }
-        ::FreeConsole();
+        if (attached) {
+            ::FreeConsole();
+        }
         return written;
     };
     outlets.showMessageBox = [](const std::string& text, bool error) {

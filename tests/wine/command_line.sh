@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# glyphward.exe's command line as Windows users meet it. Redirected to files (or started from a console
-# program), --version and an unknown argument answer there. Started with no stream at all, as from Explorer or
-# a shortcut, each answer is a message box (titled "Glyphward OSK") that the program waits on, and the keypad
-# does not start: --version ends with status 0 after OK, an unknown option or argument (a file dropped on the
-# program) with status 2.
+# glyphward.exe's command line as Windows users meet it. Redirected to files, --version and an unknown argument
+# answer there; started from a console program's prompt, in its console. Started with no stream at all, as from
+# Explorer or a shortcut, each answer is a message box (titled "Glyphward OSK") that the program waits on, and
+# the keypad does not start: --version ends with status 0 after OK, an unknown option or argument (a file
+# dropped on the program) with status 2.
 #
-#   command_line.sh GLYPHWARD_EXE WINE_PREFIX      (under tests/e2e/with-display; GLYPHWARD_VERSION set)
+#   command_line.sh GLYPHWARD_EXE WINE_PREFIX CONSOLE_PARENT_EXE
+#
+# Runs under tests/e2e/with-display, with GLYPHWARD_VERSION set.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-(($# == 2)) || {
-    echo "usage: ${0##*/} GLYPHWARD_EXE WINE_PREFIX" >&2
+(($# == 3)) || {
+    echo "usage: ${0##*/} GLYPHWARD_EXE WINE_PREFIX CONSOLE_PARENT_EXE" >&2
     exit 2
 }
-exe=$1
+exe=$1 consoleParent=$3
 export WINEPREFIX=${WINEPREFIX:-$2}
 for tool in wine xdotool; do
     command -v "$tool" >/dev/null || {
@@ -42,6 +44,22 @@ status=$?
 grep -q "unknown option '--bogus'" "$tmp/err" && grep -q "^Usage: glyphward" "$tmp/err" ||
     fail "--bogus: standard error holds: $(<"$tmp/err")"
 echo "redirected: --version and --bogus answered in the files"
+
+# --- started from a console -------------------------------------------------------------------------------------
+
+# Typed at cmd's prompt: no standard handle, but the console of cmd to write into. (Wine attaches the program
+# to that console by itself; Windows leaves it to the program.) The answer comes there, after the prompt, and no
+# box holds the program up.
+for case in "--version 0 glyphward $version" "--bogus 2 glyphward: unknown option '--bogus'"; do
+    read -r argument expected line <<<"$case"
+    WINEDEBUG=-all "$here/wine-run" "$WINEPREFIX" "$consoleParent" "$exe" "$argument" >"$tmp/console" 2>"$tmp/err" ||
+        fail "$argument from a console: $(<"$tmp/err")"
+    tr -d '\r' <"$tmp/console" >"$tmp/shown"
+    [[ $(head -1 "$tmp/shown") == "status $expected" ]] ||
+        fail "$argument from a console: $(head -1 "$tmp/shown"), expected status $expected"
+    grep -qxF "$line" "$tmp/shown" || fail "$argument from a console: the console shows: $(tail -n +2 "$tmp/shown")"
+    echo "from a console: '$argument' answered in the console, status $expected"
+done
 
 # --- no stream at all -------------------------------------------------------------------------------------------
 
