@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QIconEngine>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
@@ -72,6 +73,12 @@ Application::Application(int& argc, char** argv)
     // No organization name: it would add a second folder to the per-user settings directory.
     setApplicationName("glyphward");
     setStyle(new KeypadStyle);
+}
+
+void overrideLoggingConfiguration()
+{
+    // Rules set here come after those of the files, and the last rule that matches a category decides.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

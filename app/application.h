@@ -24,6 +24,13 @@ private:
     ErrorReporter m_reportError;
 };
 
+// Turns the toolkit's debug and informational messages off, whatever its logging configuration files say, before
+// the application object exists. The toolkit reads them from places another user of the machine may write to
+// (on Windows C:\ProgramData\QtProject\qtlogging.ini, which any user may create, and one under the path the
+// toolkit was built at, on the current drive), and its debug messages tell about the keypad's windows and input.
+// QT_LOGGING_RULES, the user's own environment, still has the last word.
+void overrideLoggingConfiguration();
+
 // What the environment says about the display, read before the application object exists.
 struct DisplayEnvironment
 {

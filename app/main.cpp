@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     // and the toolkit ended the program, with the password in the field. The keypad's windows are small
     // enough to send their pixels in the connection itself.
     qputenv("QT_XCB_NO_MITSHM", "1");
+    overrideLoggingConfiguration();
     std::optional<DisplayFailureGuard> displayFailure(std::in_place, argc, argv);
     Application app(argc, argv);
     // A platform that came up without a screen (linuxfb without a frame buffer) would abort at the first window.

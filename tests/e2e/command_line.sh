@@ -60,6 +60,17 @@ if grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$e2eTmp/escapes.err"; then
 fi
 step "control characters escaped"
 
+# A logging configuration file that turns the toolkit's debug output on is not heeded: the refusal alone (without
+# the override, 44 lines of the toolkit's plug-in search came first). The user's own QT_LOGGING_RULES still are.
+mkdir -p "$e2eTmp/config/QtProject"
+printf '[Rules]\n*.debug=true\n' >"$e2eTmp/config/QtProject/qtlogging.ini"
+run logging env XDG_CONFIG_HOME="$e2eTmp/config" "$keypadExe" -platform offscreen --bogus
+((status == 2)) || fail "logging: status $status"
+[[ $err == "glyphward: unknown option '--bogus'"* ]] || fail "a logging configuration file was heeded: $(head -3 <<<"$err")"
+run loggingRules env QT_LOGGING_RULES=qt.qpa.plugin.debug=true "$keypadExe" -platform offscreen --bogus
+[[ $err == qt.qpa.plugin:* ]] || fail "QT_LOGGING_RULES was not heeded: $(head -3 <<<"$err")"
+step "a logging configuration file is not heeded, QT_LOGGING_RULES is"
+
 # An X server that refuses us: our line comes first, Xlib's reason on it, nothing else.
 if command -v xauth >/dev/null && command -v mcookie >/dev/null; then
     xauth -f "$e2eTmp/xauthority" add :0 . "$(mcookie)" 2>/dev/null

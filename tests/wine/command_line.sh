@@ -43,7 +43,19 @@ status=$?
 ((status == 2)) || fail "--bogus: status $status"
 grep -q "unknown option '--bogus'" "$tmp/err" && grep -q "^Usage: glyphward" "$tmp/err" ||
     fail "--bogus: standard error holds: $(<"$tmp/err")"
-echo "redirected: --version and --bogus answered in the files"
+# A logging configuration in C:\ProgramData, which any user of a Windows machine may create, that turns the
+# toolkit's debug output on is not heeded: standard error holds what it held without.
+programData="$WINEPREFIX/drive_c/ProgramData"
+mkdir -p "$programData/QtProject"
+trap 'rm -rf "$tmp" "$programData/QtProject"' EXIT
+printf '[Rules]\r\n*.debug=true\r\n' >"$programData/QtProject/qtlogging.ini"
+run --bogus >"$tmp/out" 2>"$tmp/configured.err"
+status=$?
+rm -rf "$programData/QtProject"
+((status == 2)) || fail "--bogus with a logging configuration: status $status"
+cmp -s "$tmp/err" "$tmp/configured.err" ||
+    fail "a logging configuration in ProgramData was heeded: $(diff "$tmp/err" "$tmp/configured.err" | head -5)"
+echo "redirected: --version and --bogus answered in the files, a logging configuration in ProgramData not heeded"
 
 # --- started from a console -------------------------------------------------------------------------------------
 
