@@ -130,17 +130,16 @@ void replaceFileThrough(const MoveAttempt& move, const std::filesystem::path& fr
     throw std::system_error(static_cast<int>(error), std::system_category(), "replace the file");
 }
 
+std::uint32_t systemMoveAttempt(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : ::GetLastError();
+}
+
 void NativeFileSystem::replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    replaceFileThrough(
-        [](const std::filesystem::path& source, const std::filesystem::path& target) -> std::uint32_t {
-            // Written through: there is no directory to flush afterwards.
-            if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-                return 0;
-            }
-            return ::GetLastError();
-        },
-        from, to);
+    replaceFileThrough(systemMoveAttempt, from, to);
 }
 
 void NativeFileSystem::SyncFile(const std::filesystem::path& file)

@@ -31,13 +31,6 @@ bool isReadOnly(const fs::path& file)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-std::uint32_t systemMove(const fs::path& from, const fs::path& to)
-{
-    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : ::GetLastError();
-}
-
 TEST(ReplaceFileWin32, AReadOnlyFileIsReplacedAndOneThatStillCannotBeIsLeftAsItWas)
 {
     enum class Refuses
@@ -71,7 +64,7 @@ TEST(ReplaceFileWin32, AReadOnlyFileIsReplacedAndOneThatStillCannotBeIsLeftAsItW
             ++attempts;
             switch (c.refuses) {
             case Refuses::ReadOnlyTargets:
-                return isReadOnly(target) ? ERROR_ACCESS_DENIED : systemMove(source, target);
+                return isReadOnly(target) ? ERROR_ACCESS_DENIED : systemMoveAttempt(source, target);
             case Refuses::Always:
                 return ERROR_ACCESS_DENIED;
             case Refuses::SharingViolation:
